@@ -1,0 +1,15 @@
+// Per-colour distance fields, one directional sweep per colour and frame.
+#pragma once
+
+#include <cstdint>
+
+#include "battle/square.h"
+
+namespace zr {
+
+void boostgradient(int16_t SIZEX, int16_t SIZEY, int16_t NUMGRAD, int16_t DIR, ALLIN16* TAB);
+void refreshgradient(int16_t numgrad, int16_t dir);
+void refreshallgradient();
+void pokeallcursor();
+
+}  // namespace zr

@@ -1,0 +1,13 @@
+// The map number and the map panel.
+#pragma once
+
+#include <cstdint>
+
+namespace zr {
+
+extern int16_t chosentab;
+
+int16_t choseindir();    // 1 when a map was loaded
+int16_t choixtableau();  // 0 Tab, 1 Enter, 2 Escape
+
+}  // namespace zr

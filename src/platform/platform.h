@@ -1,0 +1,72 @@
+// The one door between the game and the machine it runs on. The game sees bytes, codes and
+// colour indices here, never a backend's own types.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace zr {
+
+// A make or break byte of scan code set 1, delivered in scan mode in the order of the key events.
+using ScanByteHandler = void (*)(uint8_t byte);
+
+class Platform {
+public:
+    virtual ~Platform() = default;
+
+    // Display. available() is the adapter test; open() enters graphics, close() goes back to text.
+    virtual bool available() = 0;
+    virtual void open() = 0;
+    virtual void close() = 0;
+
+    // The shown page is live: `page` (64,000 colour indices, 320 per row) and `dac` (256 entries of
+    // red, green, blue, 6 bits each) stay valid and are read again whenever the backend presents,
+    // so drawing into the shown page appears at the next wait without another call.
+    virtual void show(const uint8_t* page, const uint8_t* dac) = 0;
+    // Present the shown page now (after a change of colour table, or of the page itself).
+    virtual void present() = 0;
+    // Present, then return at the start of the next refresh tick (70.086 Hz).
+    virtual void waitTick() = 0;
+
+    // Keyboard. In scan mode every key event reaches `handler` as set-1 bytes; entering scan mode
+    // drops the key strokes still waiting for the console read.
+    virtual void enterScanMode(ScanByteHandler handler) = 0;
+    virtual void leaveScanMode() = 0;
+    // Blocking console read outside scan mode: a character code, or 0 and then the scan code of
+    // an extended key on the next call.
+    virtual int getch() = 0;
+
+    // Deliver pending events (scan bytes, console strokes, a closed window) and present the live
+    // page; used by every waiting loop, which must not spin a core.
+    virtual void idle() = 0;
+
+    // Clock in whole seconds, for seeding the random source; delay in milliseconds.
+    virtual uint32_t clockSeconds() = 0;
+    virtual void delay(int milliseconds) = 0;
+};
+
+// The platform the game runs on; set once by the program's entry before anything else.
+Platform& platform();
+void setPlatform(Platform* p);
+
+// Called by a backend when the player closes the window or the process is asked to stop: the
+// game leaves scan mode, closes the display, prints its farewell and exits with status 0.
+using QuitHandler = void (*)();
+void setQuitHandler(QuitHandler handler);
+[[noreturn]] void quitRequested();
+
+// Directory search of the current folder: ordinary files whose names match `pattern` without
+// regard to case, `?` standing for one character or for nothing at the end of the name part
+// (before the dot, or at the end). Matches come in ascending order of the name compared without
+// case, so that map numbers stay stable for an unchanged folder.
+struct ffblk {
+    std::vector<std::string> matches;
+    size_t next = 0;
+    std::string ff_name;
+};
+int findfirst(const char* pattern, ffblk* block);  // 0 on success
+int findnext(ffblk* block);                        // 0 on success
+bool namematches(const char* pattern, const char* name);
+
+}  // namespace zr
