@@ -410,7 +410,7 @@ def labyrinth():
         (":", "ground", 2, (76, 62, 50)),
         ("+", "ground", 3, (96, 78, 54)),  # hall floor
     ]
-    m = Map("zrtab03", 157, 97, "Labyrinth: three-square corridors with loops and four halls",
+    m = Map("zrtab03", 157, 97, "Labyrinth: three-square corridors with loops and five halls",
             legend, "#")
     chance = Chance(3)
     ox, oy = maze(m, 39, 24, 4, "#", ".", chance, 0.35)
