@@ -1,6 +1,7 @@
 #include "menus/mainmenu.h"
 
 #include <cstdint>
+#include <initializer_list>
 
 #include "battle/cursors.h"
 #include "battle/square.h"
