@@ -55,9 +55,11 @@ constexpr Rect panels[4] = {
     {0, 0, 158, 98}, {158, 0, 319, 98}, {158, 98, 319, 199}, {0, 98, 158, 199}};
 
 // In the order of KeyCrossBox.
-constexpr Rect keycross[5] = {
-    {53, 99, 105, 128}, {1, 128, 53, 157}, {53, 128, 105, 157}, {105, 128, 157, 157},
-    {53, 157, 105, 186}};
+constexpr Rect keycross[5] = {{53, 99, 105, 128},
+                              {1, 128, 53, 157},
+                              {53, 128, 105, 157},
+                              {105, 128, 157, 157},
+                              {53, 157, 105, 186}};
 
 void drawrect(const Rect& r, uint8_t coul) { box(r.x1, r.y1, r.x2, r.y2, coul); }
 

@@ -73,8 +73,7 @@ void setcadre() {
 }
 
 int16_t choixduroi() {
-    static int16_t (*const panels[4])() = {choixcurseur, choixpeople, choixtableau,
-                                           choixclavier};
+    static int16_t (*const panels[4])() = {choixcurseur, choixpeople, choixtableau, choixclavier};
     for (;;) {
         int16_t ret = 0;
         int16_t testout = 0;

@@ -11,8 +11,6 @@
 
 namespace zr {
 
-bool isvalidmap(const char* fichier);  // display/pcx.h
-
 int16_t chosentab = 0;
 
 namespace {
@@ -80,8 +78,12 @@ int16_t choixtableau() {
         if (code == 0) code = platform().getch();  // the arrows arrive as their scan codes
         if (code == KEYTAB) break;
         switch (code) {
-            case KEYENTER: leave = 1; break;
-            case KEYESCAPE: leave = 2; break;
+            case KEYENTER:
+                leave = 1;
+                break;
+            case KEYESCAPE:
+                leave = 2;
+                break;
             case SCANUP:
             case SCANRIGHT:
                 // A step never wraps around: past the last map the search fails and choseindir
@@ -104,7 +106,8 @@ int16_t choixtableau() {
                     loadandshow(true);
                 }
                 break;
-            default: break;
+            default:
+                break;
         }
     }
     panelbox(MAPPANEL, MENULINE);

@@ -7,10 +7,10 @@
 #include <bit>
 #include <cerrno>
 #include <cstdint>
-#include <initializer_list>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 
 #include "battle/cursors.h"
 #include "menus/mapchoice.h"

@@ -1,9 +1,10 @@
+#include "menus/drawing.h"
+
 #include <array>
 #include <set>
 
 #include "battle/square.h"
 #include "menuplatform.h"
-#include "menus/drawing.h"
 
 namespace zr::test {
 namespace {

@@ -1,8 +1,9 @@
+#include "menus/mainmenu.h"
+
 #include <filesystem>
 
 #include "menuplatform.h"
 #include "menus/drawing.h"
-#include "menus/mainmenu.h"
 
 namespace zr::test {
 namespace {
@@ -15,10 +16,10 @@ TEST_F(MainMenuTest, SetcadreDrawsTheLayoutWithThePlacedCursors) {
     setcadre();
 
     // Panel outlines and items in colour 2, letter ink in colour 3.
-    const int lines[][2] = {{0, 0},   {158, 50}, {319, 98}, {0, 199},  {250, 199},
-                            {1, 19},  {27, 32},  {2, 20},   {8, 31},   {159, 1},
-                            {182, 97}, {250, 50}, {194, 96}, {1, 187},  {157, 198},
-                            {53, 99}, {105, 186}, {1, 128}, {157, 157}};
+    const int lines[][2] = {{0, 0},    {158, 50},  {319, 98}, {0, 199},  {250, 199},
+                            {1, 19},   {27, 32},   {2, 20},   {8, 31},   {159, 1},
+                            {182, 97}, {250, 50},  {194, 96}, {1, 187},  {157, 198},
+                            {53, 99},  {105, 186}, {1, 128},  {157, 157}};
     for (auto [x, y] : lines) EXPECT_EQ(pixel(x, y), 2) << x << "," << y;
     // Only row 2, group 4, slot 1 shows a letter in the grid; the key row shows A..Z.
     for (int r = 0; r < 6; r++)
@@ -49,14 +50,15 @@ TEST_F(MainMenuTest, SetcadreDrawsTheLayoutWithThePlacedCursors) {
         for (int x = 1; x <= 158; x++) EXPECT_EQ((pixel(x, y) - 64) % 32 >= 16, true);
     }
     // Inside the boxes nothing is drawn.
-    EXPECT_EQ(pixel(80, 60), 9);
+    EXPECT_EQ(pixel(79, 110), 9);
+    EXPECT_EQ(pixel(188, 50), 9);
 }
 
 // The main menu runs one panel at a time; the test drives it through this hook, which sees the
 // lit panel before every read.
 struct Driver {
     MenuPlatform& fake;
-    std::vector<int> panels;  // the lit panel at each read with no code pending
+    std::vector<int> panels;        // the lit panel at each read with no code pending
     std::function<void(int)> next;  // queues the codes for the lit panel
     void install() {
         fake.beforeRead = [this] {
@@ -112,8 +114,12 @@ TEST_F(MainMenuTest, LeavingNeedsTwoTeamRows) {
     Driver d{fake, {}, nullptr};
     d.next = [&](int) {
         switch (d.panels.size()) {
-            case 1: fake.type({27}); break;
-            case 2: fake.type({13}); break;
+            case 1:
+                fake.type({27});
+                break;
+            case 2:
+                fake.type({13});
+                break;
             default:
                 EXPECT_FALSE(std::filesystem::exists("zrset.dat"));
                 tabwherecursor[2][1][0] = 0;

@@ -1,8 +1,9 @@
+#include "menus/mapchoice.h"
+
 #include <climits>
 
 #include "display/palette.h"
 #include "menuplatform.h"
-#include "menus/mapchoice.h"
 
 namespace zr::test {
 namespace {
@@ -145,10 +146,10 @@ TEST_F(MapChoiceTest, StepsNeverWrapAround) {
         int16_t tab;
     };
     const Case cases[] = {
-        {-5, {0, 80}, 0},         // a negative stored number steps back to 0
-        {SHRT_MIN, {0, 75}, 0},   // even the lowest one
-        {SHRT_MAX, {0, 77}, 2},   // forward from the highest: back to the last map
-        {-5, {0, 77}, -4},        // forward from a negative number: the first map, as stored
+        {-5, {0, 80}, 0},        // a negative stored number steps back to 0
+        {SHRT_MIN, {0, 75}, 0},  // even the lowest one
+        {SHRT_MAX, {0, 77}, 2},  // forward from the highest: back to the last map
+        {-5, {0, 77}, -4},       // forward from a negative number: the first map, as stored
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.start);

@@ -3,15 +3,14 @@
 // console read (the moment a panel waits with its highlight drawn).
 #pragma once
 
-#include <unistd.h>
-
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstring>
 #include <deque>
-#include <fstream>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -29,10 +28,10 @@ namespace zr::test {
 
 class MenuPlatform : public Platform {
 public:
-    std::deque<int> codes;                     // for getch()
-    std::deque<std::vector<uint8_t>> scans;    // one batch per idle() in scan mode
-    std::function<void()> beforeRead;          // called as each getch() starts
-    std::function<void()> beforeIdle;          // called as each idle() starts
+    std::deque<int> codes;                   // for getch()
+    std::deque<std::vector<uint8_t>> scans;  // one batch per idle() in scan mode
+    std::function<void()> beforeRead;        // called as each getch() starts
+    std::function<void()> beforeIdle;        // called as each idle() starts
     std::vector<int> delays;
     ScanByteHandler handler = nullptr;
     int reads = 0;
@@ -131,6 +130,7 @@ protected:
         setPlatform(nullptr);
     }
 
+public:
     static uint8_t pixel(int x, int y, int page = 2) { return vgapages[page][y * SCREENW + x]; }
 
     // The panel whose outline is lit, from a stretch of outline that no other box shares; -1

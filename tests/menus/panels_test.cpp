@@ -1,6 +1,8 @@
+#include "menus/panels.h"
+
 #include "keyboard/keys.h"
 #include "menuplatform.h"
-#include "menus/panels.h"
+#include "menus/drawing.h"
 
 namespace zr::test {
 namespace {
@@ -39,7 +41,8 @@ int litkeyletter() {
 bool showsglyph(int x, int y, int g) {
     for (int r = 0; r < 10; r++)
         for (int k = 0; k < 5; k++) {
-            bool ink = r >= 2 && r < 8 && k >= 1 && k < 4 && graphletter[g * 18 + (r - 2) * 3 + k - 1];
+            bool ink =
+                r >= 2 && r < 8 && k >= 1 && k < 4 && graphletter[g * 18 + (r - 2) * 3 + k - 1];
             if ((MenuTest::pixel(x + k, y + r) == 3) != ink) return false;
         }
     return true;
@@ -125,7 +128,7 @@ TEST_F(CursorPanelTest, HighlightFollowsTheArrows) {
     fake.type({9});
     EXPECT_EQ(choixcurseur(), 0);
     // One look per read: before each code of the arrows and before Tab.
-    const std::vector<std::pair<int, int>> want = {{0, 0}, {0, 0}, {5, 0}, {5, 0},
+    const std::vector<std::pair<int, int>> want = {{0, 0},  {0, 0},  {5, 0}, {5, 0},
                                                    {5, 23}, {5, 23}, {5, 0}};
     EXPECT_EQ(seen, want);
 }
@@ -135,6 +138,7 @@ TEST_F(CursorPanelTest, ColourGroupBelongsToOneTeamRow) {
     tabwherecursor[1][3][2] = 6;
     tabwherecursor[1][2][0] = 7;  // another colour of that row: kept
     tabwherecursor[4][4][1] = 8;  // another colour of the target row: kept
+    tabwherecursor[4][3][3] = 9;  // the same colour in the target row: kept
     for (int i = 0; i < 4; i++) fake.down();
     for (int i = 0; i < 12; i++) fake.right();  // colour group 3, slot 0
     fake.type({'x', 9});
@@ -146,6 +150,7 @@ TEST_F(CursorPanelTest, ColourGroupBelongsToOneTeamRow) {
     EXPECT_TRUE(placeshows(1, 3, 2, 0));
     EXPECT_EQ(tabwherecursor[1][2][0], 7);
     EXPECT_EQ(tabwherecursor[4][4][1], 8);
+    EXPECT_EQ(tabwherecursor[4][3][3], 9);
 }
 
 // Every panel answers Tab, Enter and Escape alike, and lights its outline only while it runs.
@@ -217,8 +222,8 @@ TEST_F(PanelTest, SpaceCapturesFiveKeysInTheOrderOfTheCross) {
     tabkeycursor[3] = {1, 2, 3, 4, 5};
     const uint8_t held = 0x80;
     // 17 is held over several waits: the next box stays lit until it goes up.
-    fake.scans = {{17}, {}, {}, {17 | held}, {32}, {32 | held}, {31},
-                  {31 | held}, {30}, {30 | held}, {57}};
+    fake.scans = {{17}, {},          {},   {17 | held}, {32}, {32 | held},
+                  {31}, {31 | held}, {30}, {30 | held}, {57}};
     std::vector<int> litwhilewaiting;
     fake.beforeIdle = [&] {
         // Up, right, down, left on a stretch of outline of their own; the centre shares every
@@ -230,7 +235,11 @@ TEST_F(PanelTest, SpaceCapturesFiveKeysInTheOrderOfTheCross) {
         if (found == -1 && pixel(79, 128) == 1) found = 4;
         litwhilewaiting.push_back(found);
     };
-    fake.type({'d', ' ', 9});
+    fake.type({'d', ' '});
+    // Strokes waiting when the capture began were dropped with them: Tab comes afterwards.
+    fake.beforeRead = [&] {
+        if (fake.codes.empty()) fake.type({9});
+    };
     EXPECT_EQ(choixclavier(), 0);
     EXPECT_EQ(tabkeycursor[3].up, 17);
     EXPECT_EQ(tabkeycursor[3].right, 32);

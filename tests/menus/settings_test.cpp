@@ -1,10 +1,11 @@
+#include "menus/settings.h"
+
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
 
 #include "menuplatform.h"
-#include "menus/settings.h"
 
 namespace zr::test {
 namespace {
@@ -160,11 +161,18 @@ TEST_F(SettingsTest, FailedWriteKeepsTheOldFileWhole) {
 }
 
 TEST_F(SettingsTest, ReadOnlyFolderKeepsTheOldFileWhole) {
-    if (geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
     std::vector<uint8_t> old = oldsettings();
-    std::filesystem::permissions(folder, std::filesystem::perms::owner_read |
-                                             std::filesystem::perms::owner_exec);
-    EXPECT_FALSE(createset());
+    using std::filesystem::perms;
+    std::filesystem::permissions(folder, perms::owner_read | perms::owner_exec | perms::group_read |
+                                             perms::group_exec | perms::others_read |
+                                             perms::others_exec);
+    // Root writes anywhere, so the write is tried by a child that has given root up.
+    EXPECT_EXIT(
+        {
+            if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) std::_Exit(2);
+            std::_Exit(createset() ? 1 : 0);
+        },
+        ::testing::ExitedWithCode(0), "cannot write the settings file");
     EXPECT_EQ(readfile("zrset.dat"), old);
     EXPECT_FALSE(std::filesystem::exists("zrset.dat.new"));
 }
