@@ -178,14 +178,45 @@ inline Outcome run(const std::vector<std::string>& argv, const RunOptions& optio
     return o;
 }
 
+// A script file of its own, readable by anyone, removed with the object.
+class ScriptFile {
+public:
+    explicit ScriptFile(const std::string& text) {
+        char name[] = "/tmp/zr-script-XXXXXX";
+        const int fd = mkstemp(name);
+        path = name;
+        ok = fd >= 0 && ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+        if (fd >= 0) close(fd);
+        chmod(name, 0644);
+    }
+    ~ScriptFile() { unlink(path.c_str()); }
+    ScriptFile(const ScriptFile&) = delete;
+    ScriptFile& operator=(const ScriptFile&) = delete;
+    std::string path;
+    bool ok = false;
+};
+
+// Starts a program with no input and its output thrown away; the caller waits for it.
+inline pid_t start(const std::vector<std::string>& argv) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int nul = ::open("/dev/null", O_RDWR);
+        dup2(nul, 0);
+        dup2(nul, 1);
+        dup2(nul, 2);
+        std::vector<char*> args;
+        for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+        args.push_back(nullptr);
+        execv(args[0], args.data());
+        _exit(127);
+    }
+    return pid;
+}
+
 // zr-headless for a script given as text, run in `folder`.
 inline Outcome headless(const GameFolder& folder, const std::string& script, RunOptions options = {}) {
-    char name[] = "/tmp/zr-script-XXXXXX";
-    const int fd = mkstemp(name);
-    const ssize_t written = ::write(fd, script.data(), script.size());
-    close(fd);
-    chmod(name, 0644);
-    if (written != static_cast<ssize_t>(script.size())) return {};
+    const ScriptFile file(script);
+    if (!file.ok) return {};
     std::string program = binary("zr-headless");
     if (options.asplayer && geteuid() == 0) {
         // The ordinary user may not reach our build folder: give it a copy it can run.
@@ -193,8 +224,7 @@ inline Outcome headless(const GameFolder& folder, const std::string& script, Run
         writebytes(program, readbytes(binary("zr-headless")));
         chmod(program.c_str(), 0755);
     }
-    Outcome o = run({program, "--dir", folder.path, name}, options);
-    unlink(name);
+    Outcome o = run({program, "--dir", folder.path, file.path}, options);
     if (program != binary("zr-headless")) unlink(program.c_str());
     return o;
 }

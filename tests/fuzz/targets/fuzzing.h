@@ -2,6 +2,7 @@
 // platform that shows nothing and never waits.
 #pragma once
 
+#include <ftw.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -14,14 +15,27 @@
 namespace zr::fuzz {
 
 // Each target runs in a fresh folder of its own, so the game's fixed file names cannot meet
-// the files of another target running at the same time.
+// the files of another target running at the same time; it goes when the run ends.
+inline char scratch[] = "/tmp/zr-fuzz-XXXXXX";
+
 inline void enterscratchfolder() {
-    char dir[] = "/tmp/zr-fuzz-XXXXXX";
-    if (!mkdtemp(dir) || chdir(dir) != 0) {
+    if (!mkdtemp(scratch) || chdir(scratch) != 0) {
         std::perror("zr fuzz: scratch folder");
         std::abort();
     }
+    std::atexit([] {
+        nftw(
+            scratch, [](const char* p, const struct stat*, int, struct FTW*) { return ::remove(p); },
+            8, FTW_DEPTH | FTW_PHYS);
+    });
 }
+
+// The game ends itself with exit(): while a target runs the game, that becomes this exception,
+// so the next input can be tried; any other exit is libFuzzer's own and goes through.
+struct GameExit {
+    int status;
+};
+inline bool catchexits = false;
 
 inline void writefile(const char* name, const uint8_t* data, size_t size) {
     FILE* f = std::fopen(name, "wb");
@@ -56,3 +70,12 @@ public:
 };
 
 }  // namespace zr::fuzz
+
+extern "C" [[noreturn]] void __real_exit(int status);
+extern "C" [[noreturn]] void __wrap_exit(int status) {
+    if (zr::fuzz::catchexits) {
+        zr::fuzz::catchexits = false;
+        throw zr::fuzz::GameExit{status};
+    }
+    __real_exit(status);
+}
