@@ -37,8 +37,9 @@ inline Bytes readbytes(const std::string& path) {
 }
 
 inline void writebytes(const std::string& path, const Bytes& bytes) {
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
 }
 
 inline int lines(const std::string& text) {
@@ -125,9 +126,9 @@ struct Outcome {
 };
 
 struct RunOptions {
-    std::string dir;          // the working folder of the child ("" keeps ours)
-    bool asplayer = false;    // drop root to an ordinary user, so that file modes hold
-    int seconds = 120;        // then the child counts as hung and is killed
+    std::string dir;        // the working folder of the child ("" keeps ours)
+    bool asplayer = false;  // drop root to an ordinary user, so that file modes hold
+    int seconds = 120;      // then the child counts as hung and is killed
 };
 
 inline std::string slurp(const std::string& path) {
@@ -214,7 +215,8 @@ inline pid_t start(const std::vector<std::string>& argv) {
 }
 
 // zr-headless for a script given as text, run in `folder`.
-inline Outcome headless(const GameFolder& folder, const std::string& script, RunOptions options = {}) {
+inline Outcome headless(const GameFolder& folder, const std::string& script,
+                        RunOptions options = {}) {
     const ScriptFile file(script);
     if (!file.ok) return {};
     std::string program = binary("zr-headless");

@@ -94,25 +94,33 @@ TEST_P(HostileSettings, EndsAsDocumentedAndKeepsTheFile) {
     const Bytes old = S_ISREG(before.st_mode) ? f.get("zrset.dat") : Bytes{};
     if (c.readonlyfolder) chmod(f.path.c_str(), 0555);
 
-    const Outcome o = headless(f, c.script, {.asplayer = c.asplayer});
+    RunOptions options;
+    options.asplayer = c.asplayer;
+    const Outcome o = headless(f, c.script, options);
     expectend(o, c.status);
     chmod(f.path.c_str(), 0755);
 
     struct stat now {};
     switch (c.after) {
-        case After::Absent: EXPECT_FALSE(f.has("zrset.dat")); break;
+        case After::Absent:
+            EXPECT_FALSE(f.has("zrset.dat"));
+            break;
         case After::Same:
             ASSERT_EQ(lstat((f / "zrset.dat").c_str(), &now) == 0, existed);
             EXPECT_EQ(now.st_mode & S_IFMT, before.st_mode & S_IFMT) << "the entry changed kind";
-            if (S_ISREG(now.st_mode)) EXPECT_EQ(f.get("zrset.dat"), old) << "settings changed";
+            if (S_ISREG(now.st_mode)) {
+                EXPECT_EQ(f.get("zrset.dat"), old) << "settings changed";
+            }
             break;
-        case After::Written: EXPECT_EQ(f.get("zrset.dat"), c.written); break;
+        case After::Written:
+            EXPECT_EQ(f.get("zrset.dat"), c.written);
+            break;
     }
     // An atomic write leaves nothing of its own behind once the program has ended.
     int entries = 0;
     for (const char* name : {"zrtab1.pcx", "zrpic.pcx", "zrset.dat"}) entries += f.has(name);
-    EXPECT_EQ(system(("test $(ls -A " + f.path + " | wc -l) -eq " + std::to_string(entries)).c_str()),
-              0)
+    EXPECT_EQ(
+        system(("test $(ls -A " + f.path + " | wc -l) -eq " + std::to_string(entries)).c_str()), 0)
         << "stray files in the game folder";
 }
 
@@ -128,14 +136,15 @@ INSTANTIATE_TEST_SUITE_P(
         // be left, and the script's end closes the game without writing.
         SettingsCase{"Empty", [](auto& f) { f.put("zrset.dat", {}); }, leave, 0, After::Same},
         SettingsCase{"OneByte", [](auto& f) { f.put("zrset.dat", {1}); }, leave, 0, After::Same},
-        SettingsCase{"Bytes275", [](auto& f) { f.put("zrset.dat", Bytes(two.begin(), two.end() - 1)); },
-                     leave, 0, After::Written, two},
+        SettingsCase{"Bytes275",
+                     [](auto& f) { f.put("zrset.dat", Bytes(two.begin(), two.end() - 1)); }, leave,
+                     0, After::Written, two},
         SettingsCase{"Bytes276", [](auto&) {}, leave, 0, After::Written, two},
         SettingsCase{"Bytes277", [](auto& f) { f.put("zrset.dat", concat(two, {0x55})); }, leave, 0,
                      After::Written, two},
         SettingsCase{"Bytes100000",
-                     [](auto& f) { f.put("zrset.dat", concat(two, noise(100000 - 276, 7))); },
-                     play, 0, After::Written, two},
+                     [](auto& f) { f.put("zrset.dat", concat(two, noise(100000 - 276, 7))); }, play,
+                     0, After::Written, two},
         // Places above 26 read as empty, keys above 127 as undefined, map -1 as the first map.
         SettingsCase{"AllFF", [](auto& f) { f.put("zrset.dat", Bytes(276, 0xFF)); }, play, 0,
                      After::Same},
@@ -151,8 +160,13 @@ INSTANTIATE_TEST_SUITE_P(
                          fifo(f, "zrset.dat");
                      },
                      leave, 3, After::Same},
-        SettingsCase{"Unreadable", [](auto& f) { chmod((f / "zrset.dat").c_str(), 0); }, leave, 3,
-                     After::Same, {}, true},
+        SettingsCase{"Unreadable",
+                     [](auto& f) { chmod((f / "zrset.dat").c_str(), 0); },
+                     leave,
+                     3,
+                     After::Same,
+                     {},
+                     true},
         // The game plays; the settings cannot be written and the old file stays whole.
         SettingsCase{"ReadOnlyFolder", [](auto&) {}, edit, 0, After::Same, {}, true, true}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -194,14 +208,15 @@ TEST_P(HostileMaps, ZrSimReadsItOrRefusesIt) {
     GameFolder f;
     GetParam().make(f, "map.pcx");
     const Outcome o = run({binary("zr-sim"), f / "map.pcx", "--cursor", "A,0,1,1", "--cursor",
-                           "B,1,2,1", "--frames", "30"},
-                          {.seconds = 60});
+                           "B,1,2,1", "--frames", "30"});
     expectclean(o);
     if (GetParam().valid) {
         // 2: a square named is a wall of this map, which only the noise may have.
         EXPECT_TRUE(o.status == 0 || (o.status == 2 && std::string(GetParam().name) == "Noise20MB"))
             << o.err;
-        if (o.status == 0) EXPECT_EQ(o.out.rfind("howmany ", 0), 0u) << o.out;
+        if (o.status == 0) {
+            EXPECT_EQ(o.out.rfind("howmany ", 0), 0u) << o.out;
+        }
     } else {
         EXPECT_EQ(o.status, 4) << o.err;
         EXPECT_EQ(lines(o.err), 1) << o.err;
@@ -233,11 +248,10 @@ INSTANTIATE_TEST_SUITE_P(
                 false},
         MapCase{"TwoHundredByOneFifty", file(mappicture(200, 150, 5, 5)), true},
         MapCase{"Noise20MB", file(noise(20'000'000, 99)), true},
-        MapCase{"Directory",
-                [](const GameFolder& f, const std::string& name) {
-                    mkdir((f / name).c_str(), 0755);
-                },
-                false},
+        MapCase{
+            "Directory",
+            [](const GameFolder& f, const std::string& name) { mkdir((f / name).c_str(), 0755); },
+            false},
         MapCase{"Fifo", [](const GameFolder& f, const std::string& name) { fifo(f, name); }, false},
         MapCase{"DanglingLink",
                 [](const GameFolder& f, const std::string& name) {

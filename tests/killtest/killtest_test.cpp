@@ -21,7 +21,8 @@ constexpr int MAPS = 3;
 std::string session() {
     std::string s = "key Tab\nkey Tab\n";
     for (int k = 0; k < 6; ++k)
-        s += "key Right\nkey Enter\nframes 3\nkey Enter\nkey Left\nkey Enter\nframes 3\nkey Enter\n";
+        s +=
+            "key Right\nkey Enter\nframes 3\nkey Enter\nkey Left\nkey Enter\nframes 3\nkey Enter\n";
     return s + "key Escape\n";
 }
 
@@ -30,7 +31,8 @@ int16_t mapnumber(const Bytes& s) { return static_cast<int16_t>(s[274] | s[275] 
 TEST(Killtest, SettingsAreTheOldOrTheNewFileWheneverTheGameDies) {
     GameFolder f;
     f.standard();
-    for (int m = 2; m <= MAPS; ++m) f.put("zrtab" + std::to_string(m) + ".pcx", mappicture(30 + m, 20));
+    for (int m = 2; m <= MAPS; ++m)
+        f.put("zrtab" + std::to_string(m) + ".pcx", mappicture(30 + m, 20));
     const ScriptFile script(session());
     ASSERT_TRUE(script.ok);
     const std::vector<std::string> argv = {binary("zr-headless"), "--dir", f.path, script.path};
@@ -43,7 +45,8 @@ TEST(Killtest, SettingsAreTheOldOrTheNewFileWheneverTheGameDies) {
     ASSERT_EQ(f.get("zrset.dat"), twoplayers(0));
 
     std::mt19937 random(20261217);
-    const auto span = std::chrono::duration_cast<std::chrono::microseconds>(length).count() * 11 / 10;
+    const auto span =
+        std::chrono::duration_cast<std::chrono::microseconds>(length).count() * 11 / 10;
     std::uniform_int_distribution<long> moment(0, std::max<long>(span, 1));
     int killed = 0, finished = 0;
     for (int n = 0; n < 120; ++n) {
@@ -70,8 +73,8 @@ TEST(Killtest, SettingsAreTheOldOrTheNewFileWheneverTheGameDies) {
         ASSERT_TRUE(known) << "session " << n << " left " << now.size() << " bytes of settings";
     }
     EXPECT_GT(killed, 0);
-    std::printf("killtest: %d sessions killed, %d finished, settings intact after every one\n", killed,
-                finished);
+    std::printf("killtest: %d sessions killed, %d finished, settings intact after every one\n",
+                killed, finished);
 }
 
 }  // namespace

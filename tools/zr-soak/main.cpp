@@ -30,9 +30,9 @@
 #include "display/render.h"
 #include "display/vga.h"
 #include "frame/memory.h"
+#include "frame/theprog.h"
 #include "keyboard/keys.h"
 #include "keyboard/steering.h"
-#include "frame/theprog.h"
 #include "platform/headless/headless.h"
 #include "platform/headless/script.h"
 #include "platform/platform.h"
@@ -229,11 +229,16 @@ int soak(int argc, char** argv) {
     std::vector<const char*> maps;
     for (int a = 1; a < argc; ++a) {
         const std::string arg = argv[a];
-        if (arg == "--frames" && a + 1 < argc) frames = number(argv[++a], "bad --frames");
-        else if (arg == "--every" && a + 1 < argc) every = number(argv[++a], "bad --every");
-        else if (arg == "--seed" && a + 1 < argc) seed = number(argv[++a], "bad --seed");
-        else if (arg.rfind("--", 0) == 0) usage(("unknown option " + arg).c_str());
-        else maps.push_back(argv[a]);
+        if (arg == "--frames" && a + 1 < argc)
+            frames = number(argv[++a], "bad --frames");
+        else if (arg == "--every" && a + 1 < argc)
+            every = number(argv[++a], "bad --every");
+        else if (arg == "--seed" && a + 1 < argc)
+            seed = number(argv[++a], "bad --seed");
+        else if (arg.rfind("--", 0) == 0)
+            usage(("unknown option " + arg).c_str());
+        else
+            maps.push_back(argv[a]);
     }
     if (maps.empty() || every == 0) usage("no map given");
 

@@ -61,7 +61,7 @@ int main() {
     put("settings/two.dat", settings({0, 1, 28, 2}, arrows, 0));
     put("settings/six.dat", settings({0, 1, 28, 2, 56, 3, 84, 4, 112, 5, 140, 6},
                                      {72, 80, 75, 77, 54, 17, 31, 30, 32, 42, 23, 37, 36, 38, 57,
-                                      71, 79, 75, 77, 28, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11},
+                                      71, 79, 75, 77, 28, 2,  3,  4,  5,  6,  7,  8,  9,  10, 11},
                                      3));
     // Two players and key bytes after the 276: presses and releases of their keys.
     Bytes played = settings({0, 1, 28, 2}, arrows, 0);

@@ -25,8 +25,9 @@ inline void enterscratchfolder() {
     }
     std::atexit([] {
         nftw(
-            scratch, [](const char* p, const struct stat*, int, struct FTW*) { return ::remove(p); },
-            8, FTW_DEPTH | FTW_PHYS);
+            scratch,
+            [](const char* p, const struct stat*, int, struct FTW*) { return ::remove(p); }, 8,
+            FTW_DEPTH | FTW_PHYS);
     });
 }
 

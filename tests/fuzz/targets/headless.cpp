@@ -2,6 +2,8 @@
 // folder of two small maps, the backdrop and two-player settings, and leaves settings that the
 // game can read back: 276 bytes, cursor numbers 0..26 each in one place at most, scan codes
 // 0..127, and two team rows holding a cursor.
+#include "platform/headless/headless.h"
+
 #include <set>
 #include <vector>
 
@@ -9,7 +11,6 @@
 #include "display/vga.h"
 #include "frame/theprog.h"
 #include "fuzzing.h"
-#include "platform/headless/headless.h"
 #include "platform/headless/script.h"
 
 using namespace zr;
@@ -71,8 +72,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     for (int k = 0; k < PAGESIZE; ++k) pixels[k] = uint8_t(k / 250);
     fuzz::require(writepcx("zrpic.pcx", pixels.data(), palette.data()), "backdrop written");
     startsettings.assign(276, 0);
-    startsettings[0] = 1;        // A: team row 0, colour 0
-    startsettings[24 + 4] = 2;   // B: team row 1, colour 1
+    startsettings[0] = 1;       // A: team row 0, colour 0
+    startsettings[24 + 4] = 2;  // B: team row 1, colour 1
     const uint8_t keys[10] = {72, 80, 75, 77, 54, 17, 31, 30, 32, 42};
     for (int k = 0; k < 10; ++k) startsettings[144 + k] = keys[k];
     return 0;

@@ -24,7 +24,8 @@ struct Geometry {
 Geometry geometry() { return {sizex, sizey, resolution, Xmin, Ymin}; }
 
 void checkbattlefield() {
-    fuzz::require(sizex >= 3 && sizex <= 160 && sizey >= 3 && sizey <= 100, "size within 3..160 x 3..100");
+    fuzz::require(sizex >= 3 && sizex <= 160 && sizey >= 3 && sizey <= 100,
+                  "size within 3..160 x 3..100");
     const uint8_t low = sizex <= 80 && sizey <= 50;
     fuzz::require(resolution == low, "resolution follows the size");
     fuzz::require(Xmin == (160 - 80 * low - sizex) / 2 && Ymin == (100 - 50 * low - sizey) / 2,

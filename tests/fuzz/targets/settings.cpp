@@ -1,6 +1,8 @@
 // The settings file: whatever "zrset.dat" holds, start-up reads it into places and keys that the
 // rest of the game can use, and a battle set up from it runs without harm. Bytes past the file's
 // 276 are ignored by the game; here they are also played as key bytes during a few frames.
+#include "menus/settings.h"
+
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -19,7 +21,6 @@
 #include "keyboard/keys.h"
 #include "keyboard/steering.h"
 #include "menus/mapchoice.h"
-#include "menus/settings.h"
 
 using namespace zr;
 
@@ -32,7 +33,8 @@ void writemap() {
     std::vector<uint8_t> pixels(PAGESIZE, 255), palette(768, 0);
     for (int y = 0; y < 16; ++y)
         for (int x = 0; x < 24; ++x) {
-            const bool wall = x == 0 || y == 0 || x == 23 || y == 15 || (x == 12 && y > 3 && y < 11);
+            const bool wall =
+                x == 0 || y == 0 || x == 23 || y == 15 || (x == 12 && y > 3 && y < 11);
             pixels[(80 + y) * SCREENW + 100 + x] = wall ? 32 : 48 + (x + y) % 16;
         }
     for (int i = 0; i < 256; ++i) palette[3 * i] = palette[3 * i + 1] = palette[3 * i + 2] = i;
@@ -75,7 +77,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         fuzz::require(k.up < 128 && k.down < 128 && k.left < 128 && k.right < 128 && k.shift < 128,
                       "keys are scan codes 0..127");
     for (const CURSOR& c : cursor)
-        if (c.select) fuzz::require(c.team < 6 && c.color < 6, "a cursor in play has a team and colour");
+        if (c.select)
+            fuzz::require(c.team < 6 && c.color < 6, "a cursor in play has a team and colour");
 
     if (!randomcursor() || !putmenenhanced(20)) return 0;
     const int army = men();
