@@ -199,7 +199,9 @@ private:
         renderer_ = nullptr;
         window_ = nullptr;
         fullscreen_ = false;
-        if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        // All of SDL, not only its video: the program ends soon after, and whatever SDL set up
+        // on its behalf (the session bus among others) is given back too.
+        SDL_Quit();
     }
 
     // Deliver every pending event; a closed window or a stop signal ends the program here,
