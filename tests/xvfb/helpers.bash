@@ -46,6 +46,11 @@ startshowcase() {
         fail "no window: $(cat "$work/err")"
     [ -n "$wid" ] || fail "no window"
     timeout 10 xdotool windowfocus --sync "$wid" || fail "window did not take the focus"
+    for _ in $(seq 100); do
+        grep -qx ready "$work/err" && return
+        sleep 0.1
+    done
+    fail "zr-showcase did not get ready: $(cat "$work/err")"
 }
 
 # Waits for zr-showcase to end; sets $status to its exit status.
