@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -21,7 +22,7 @@ namespace fs = std::filesystem;
 
 constexpr int MAPLEFT = 100, MAPTOP = 40;  // where the maps lie in their pictures
 
-struct Run {
+struct SimRun {
     int status = -1;
     std::string out, err;
 };
@@ -75,8 +76,8 @@ protected:
         return out;
     }
 
-    Run sim(const std::string& args) {
-        Run r;
+    SimRun sim(const std::string& args) {
+        SimRun r;
         const std::string cmd =
             std::string(ZR_BIN_DIR) + "/zr-sim " + args + " >" + path("out") + " 2>" + path("err");
         const int raw = std::system(cmd.c_str());
@@ -98,7 +99,7 @@ const std::vector<std::string> CORRIDOR = {
 // at the east end. The set-up puts A's first man on (1,1), who steps east; B's man half-attacks
 // him (8191 - 25); the fill puts a second colour-0 man on (1,1). Every other square is a wall.
 TEST_F(ZrSim, SetUpOfTheCorridorWorkedByHand) {
-    const Run r = sim(map(CORRIDOR) + " --cursor A,0,1,1 --cursor b,1,3,1 --dump " + path("d"));
+    const SimRun r = sim(map(CORRIDOR) + " --cursor A,0,1,1 --cursor b,1,3,1 --dump " + path("d"));
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "howmany 1 1 0 0 0 0\n") << "counted by the set-up's one movement step";
     const std::vector<Square> d = squares(path("d"));
@@ -130,7 +131,7 @@ TEST_F(ZrSim, SetUpOfTheCorridorWorkedByHand) {
 // and 23: 1123. B's colour has no man left, so B is no longer drawn.
 TEST_F(ZrSim, ACursorSteeredOntoAnEnemyConvertsHim) {
     const std::string keys = file("keys", "# tap, then hold\n0 77 1\n0 77 0\n\n1 77 1\n2 77 0\n");
-    const Run r =
+    const SimRun r =
         sim(map(CORRIDOR) + " --cursor A,0,1,1 --cursor B,1,3,1 --keyset A,72,80,75,77" +
             " --frames 24 --keys " + keys + " --dump " + path("d") + " --page " + path("p"));
     ASSERT_EQ(r.status, 0) << r.err;
@@ -177,15 +178,15 @@ TEST_F(ZrSim, AnOpenFieldKeepsItsMenAndFollowsTheKeys) {
     const std::string args = m + " --cursor A,0,5,5 --cursor B,1,14,5 --keyset A,72,80,75,77";
 
     // 180 free squares, 20 percent, two colours: 18 men each.
-    const Run before = sim(args + " --dump " + path("d0"));
+    const SimRun before = sim(args + " --dump " + path("d0"));
     ASSERT_EQ(before.status, 0) << before.err;
-    const Run after = sim(args + " --frames 30 --keys " + keys + " --dump " + path("d1"));
+    const SimRun after = sim(args + " --frames 30 --keys " + keys + " --dump " + path("d1"));
     ASSERT_EQ(after.status, 0) << after.err;
-    const Run again = sim(args + " --frames 30 --keys " + keys + " --dump " + path("d2"));
+    const SimRun again = sim(args + " --frames 30 --keys " + keys + " --dump " + path("d2"));
     EXPECT_EQ(again.out, after.out);
     EXPECT_EQ(bytes(path("d2")), bytes(path("d1"))) << "same inputs, same battlefield";
 
-    for (const std::string& name : {"d0", "d1"}) {
+    for (const std::string name : {"d0", "d1"}) {
         SCOPED_TRACE(name);
         const std::vector<Square> d = squares(path(name));
         ASSERT_EQ(d.size(), 240u);
@@ -194,10 +195,14 @@ TEST_F(ZrSim, AnOpenFieldKeepsItsMenAndFollowsTheKeys) {
             if (s.content >= 0x40) men[(s.content >> 5) - 2]++;
         }
         EXPECT_EQ(men[0] + men[1], 36) << "men neither die nor appear";
-        if (name == "d0") EXPECT_EQ(men[0], 18);
-        if (name == "d0") EXPECT_EQ(men[1], 18);
+        if (name == "d0") {
+            EXPECT_EQ(men[0], 18);
+            EXPECT_EQ(men[1], 18);
+        }
         for (int i = 0; i < 240; i++) {
-            if (d[i].map == 0x20) EXPECT_EQ(d[i].content, 0x20) << "walls stay walls";
+            if (d[i].map == 0x20) {
+                EXPECT_EQ(d[i].content, 0x20) << "walls stay walls";
+            }
         }
     }
     std::istringstream line(after.out);
@@ -216,10 +221,10 @@ TEST_F(ZrSim, AnOpenFieldKeepsItsMenAndFollowsTheKeys) {
 }
 
 TEST_F(ZrSim, HelpAndBench) {
-    const Run help = sim("--help");
+    const SimRun help = sim("--help");
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.out.find("--cursor L,C,X,Y"), std::string::npos);
-    const Run bench = sim(map(CORRIDOR) + " --cursor A,0,1,1 --frames 50 --bench");
+    const SimRun bench = sim(map(CORRIDOR) + " --cursor A,0,1,1 --frames 50 --bench");
     EXPECT_EQ(bench.status, 0) << bench.err;
     EXPECT_NE(bench.err.find("frames per second"), std::string::npos) << bench.err;
 }
@@ -261,7 +266,7 @@ TEST_F(ZrSim, RefusesBadInputWithOneLine) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args);
-        const Run r = sim(c.args);
+        const SimRun r = sim(c.args);
         EXPECT_EQ(r.status, c.status) << r.err;
         EXPECT_EQ(r.out, "");
         ASSERT_FALSE(r.err.empty());
