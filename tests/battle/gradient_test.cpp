@@ -98,10 +98,8 @@ protected:
         parity = 0;
     }
     // Every colour planted at a different square, so that each direction leaves its own print.
-    static Field planted() {
-        Field f(openField(9, 8));
+    static void plant(Field& f) {
         for (int k = 0; k < 6; ++k) f.at(2 + k % 3, 2 + k / 3 * 3).gradient[k] = 0;
-        return f;
     }
 };
 
@@ -116,9 +114,11 @@ TEST_F(Schedule, SweepsColoursWithMenInTheirDirection) {
     for (const Case& c : cases) {
         std::memset(HOWMANY, 0, sizeof HOWMANY);
         HOWMANY[c.colour] = 1;
-        Field want = planted();
+        Field want(openField(9, 8));
+        plant(want);
         boostgradient(sizex, sizey, c.colour, c.direction, want.tab());
-        Field got = planted();
+        Field got(openField(9, 8));
+        plant(got);
         parity = c.parity;
         refreshallgradient();
         EXPECT_EQ(parity, c.parityAfter);
@@ -130,7 +130,8 @@ TEST_F(Schedule, SweepsColoursWithMenInTheirDirection) {
 TEST_F(Schedule, ColoursWithoutMenAreNotSwept) {
     HOWMANY[0] = 4;
     HOWMANY[3] = 2;
-    Field f = planted();
+    Field f(openField(9, 8));
+    plant(f);
     parity = 6;
     refreshallgradient();
     for (int k : {1, 2, 4, 5}) EXPECT_EQ(f.at(2 + k % 3, 2 + k / 3 * 3).gradient[k], 0);
