@@ -1,0 +1,121 @@
+#include "platform/headless/headless.h"
+
+#include <cstdio>
+#include <utility>
+
+#include "platform/headless/png.h"
+
+namespace zr {
+
+namespace {
+constexpr uint64_t TICKNANOS = 14'268'182;  // one refresh at 70.086 Hz
+}
+
+HeadlessPlatform::HeadlessPlatform(std::vector<ScriptStep> steps, uint32_t seed,
+                                   std::string shotsDir)
+    : steps_(std::move(steps)), seed_(seed), shotsDir_(std::move(shotsDir)) {}
+
+void HeadlessPlatform::show(const uint8_t* page, const uint8_t* dac) {
+    page_ = page;
+    dac_ = dac;
+}
+
+void HeadlessPlatform::passTick() {
+    ++ticks_;
+    nanos_ += TICKNANOS;
+}
+
+void HeadlessPlatform::takeShot(const std::string& name) {
+    std::vector<uint8_t> rgb(320 * 200 * 3, 0);  // nothing shown yet: black
+    if (page_ && dac_) rgb = pagergb(page_, dac_);
+    const std::string path = shotsDir_ + "/" + name + ".png";
+    if (!writepng(path, rgb.data(), 320, 200)) {
+        std::fprintf(stderr, "zr-headless: cannot write the picture %s\n", path.c_str());
+        ++failedShots_;
+    }
+}
+
+bool HeadlessPlatform::takeStep(ScriptStep::Kind* kind) {
+    if (next_ == steps_.size()) return false;
+    const ScriptStep& step = steps_[next_++];
+    *kind = step.kind;
+    switch (step.kind) {
+        case ScriptStep::Down:
+        case ScriptStep::Up: {
+            const bool down = step.kind == ScriptStep::Down;
+            if (step.key.scan == SCANLSHIFT) lshift_ = down;
+            if (step.key.scan == SCANRSHIFT) rshift_ = down;
+            if (handler_) {
+                for (uint8_t b : scanbytes(step.key, down)) handler_(b);
+            } else if (down) {
+                for (int c : consolecodes(step.key, lshift_ || rshift_)) console_.push_back(c);
+            }
+            break;
+        }
+        case ScriptStep::Tick:
+            passTick();
+            break;
+        case ScriptStep::Shot:
+            takeShot(step.name);
+            break;
+    }
+    return true;
+}
+
+void HeadlessPlatform::scriptEnded() { quitRequested(); }
+
+void HeadlessPlatform::waitTick() {
+    // Outside scan mode nothing looks at keys while the page flips: the tick passes on its own
+    // and the script waits for the menus' key reads.
+    if (!handler_) {
+        passTick();
+        return;
+    }
+    ScriptStep::Kind kind;
+    do {
+        if (!takeStep(&kind)) {
+            if (!freeRunning_) scriptEnded();
+            passTick();
+            return;
+        }
+    } while (kind != ScriptStep::Tick);
+}
+
+void HeadlessPlatform::enterScanMode(ScanByteHandler handler) {
+    console_.clear();
+    handler_ = handler;
+}
+
+void HeadlessPlatform::leaveScanMode() { handler_ = nullptr; }
+
+int HeadlessPlatform::getch() {
+    ScriptStep::Kind kind;
+    while (console_.empty()) {
+        if (!takeStep(&kind)) scriptEnded();
+    }
+    const int code = console_.front();
+    console_.pop_front();
+    return code;
+}
+
+void HeadlessPlatform::idle() {
+    // A waiting loop finds nothing pending: time runs on to the next key event or tick.
+    ScriptStep::Kind kind;
+    do {
+        if (!takeStep(&kind)) {
+            if (!freeRunning_) scriptEnded();
+            passTick();
+            return;
+        }
+    } while (kind == ScriptStep::Shot);
+}
+
+uint32_t HeadlessPlatform::clockSeconds() {
+    return seed_ + static_cast<uint32_t>(nanos_ / 1'000'000'000);
+}
+
+void HeadlessPlatform::delay(int milliseconds) {
+    if (milliseconds > 0) nanos_ += static_cast<uint64_t>(milliseconds) * 1'000'000;
+}
+
+}  // namespace zr

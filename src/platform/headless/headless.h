@@ -1,0 +1,70 @@
+// The scripted platform: no window, no keyboard; a script supplies the keys and the passing of
+// time, and pictures of the shown page are written on request. Same script, same run.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "platform/headless/script.h"
+#include "platform/platform.h"
+
+namespace zr {
+
+class HeadlessPlatform : public Platform {
+public:
+    // steps: the script's time line. seed: the clock's reading at the start, in seconds.
+    // shotsDir: where `shot` writes its pictures.
+    explicit HeadlessPlatform(std::vector<ScriptStep> steps = {}, uint32_t seed = 0,
+                              std::string shotsDir = ".");
+
+    // A tool that runs the game's routines without a script (a battle runner) sets this: waits
+    // for a tick then only let time pass instead of ending the run when the script is used up.
+    void setFreeRunning(bool on) { freeRunning_ = on; }
+
+    bool available() override { return true; }
+    void open() override { open_ = true; }
+    void close() override { open_ = false; }
+    void show(const uint8_t* page, const uint8_t* dac) override;
+    void present() override {}
+    void waitTick() override;
+    void enterScanMode(ScanByteHandler handler) override;
+    void leaveScanMode() override;
+    int getch() override;
+    void idle() override;
+    uint32_t clockSeconds() override;
+    void delay(int milliseconds) override;
+
+    bool isOpen() const { return open_; }
+    bool inScanMode() const { return handler_ != nullptr; }
+    uint64_t ticks() const { return ticks_; }
+    bool scriptUsedUp() const { return next_ == steps_.size(); }
+    // Shots that could not be written, each already reported on stderr.
+    int failedShots() const { return failedShots_; }
+
+private:
+    // Takes the next step of the script; false when the script is used up.
+    bool takeStep(ScriptStep::Kind* kind);
+    void passTick();
+    void takeShot(const std::string& name);
+    [[noreturn]] void scriptEnded();
+
+    std::vector<ScriptStep> steps_;
+    size_t next_ = 0;
+    uint32_t seed_;
+    std::string shotsDir_;
+    bool freeRunning_ = false;
+
+    bool open_ = false;
+    const uint8_t* page_ = nullptr;
+    const uint8_t* dac_ = nullptr;
+    ScanByteHandler handler_ = nullptr;
+    std::deque<int> console_;
+    bool lshift_ = false, rshift_ = false;
+    uint64_t ticks_ = 0;
+    uint64_t nanos_ = 0;  // time passed since the start, ticks and delays together
+    int failedShots_ = 0;
+};
+
+}  // namespace zr

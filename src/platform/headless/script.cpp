@@ -1,0 +1,87 @@
+#include "platform/headless/script.h"
+
+#include <charconv>
+#include <sstream>
+
+namespace zr {
+
+namespace {
+
+// Far more ticks than any session needs (four hours of battle), small enough to expand.
+constexpr long MAXFRAMES = 1'000'000;
+
+bool validshotname(const std::string& name) {
+    if (name.empty() || name.size() > 100 || name[0] == '.') return false;
+    for (char c : name) {
+        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                        (c >= '0' && c <= '9') || c == '_' || c == '-' || c == '.';
+        if (!ok) return false;
+    }
+    return true;
+}
+
+void addkey(std::vector<ScriptStep>& steps, const ParsedKeyName& k, bool down) {
+    const ScriptKey shift{SCANLSHIFT, false};
+    // A capital is its letter with the left Shift held around it.
+    if (down) {
+        if (k.withShift) steps.push_back({ScriptStep::Down, shift, {}});
+        steps.push_back({ScriptStep::Down, k.key, {}});
+    } else {
+        steps.push_back({ScriptStep::Up, k.key, {}});
+        if (k.withShift) steps.push_back({ScriptStep::Up, shift, {}});
+    }
+}
+
+}  // namespace
+
+ScriptParse parsescript(const std::string& text) {
+    ScriptParse out;
+    std::istringstream in(text);
+    std::string line;
+    long total = 0;
+    for (int number = 1; std::getline(in, line); ++number) {
+        const size_t hash = line.find('#');
+        if (hash != std::string::npos) line.erase(hash);
+        std::istringstream words(line);
+        std::string command, argument, extra;
+        if (!(words >> command)) continue;
+        const std::string where = "line " + std::to_string(number) + ": ";
+        if (!(words >> argument) || (words >> extra)) {
+            out.error = where + "'" + command + "' takes one argument";
+            return out;
+        }
+        if (command == "key" || command == "down" || command == "up") {
+            const auto k = parsekeyname(argument);
+            if (!k) {
+                out.error = where + "unknown key '" + argument + "'";
+                return out;
+            }
+            if (command != "up") addkey(out.steps, *k, true);
+            if (command == "key") out.steps.push_back({ScriptStep::Tick, {}, {}});
+            if (command != "down") addkey(out.steps, *k, false);
+        } else if (command == "frames") {
+            long n = -1;
+            const char* last = argument.data() + argument.size();
+            const auto [end, err] = std::from_chars(argument.data(), last, n);
+            total += n;
+            if (err != std::errc() || end != last || n < 0 || total > MAXFRAMES) {
+                out.error = where + "frames takes a whole number, at most " +
+                            std::to_string(MAXFRAMES) + " in all";
+                return out;
+            }
+            out.steps.insert(out.steps.end(), static_cast<size_t>(n), {ScriptStep::Tick, {}, {}});
+        } else if (command == "shot") {
+            if (!validshotname(argument)) {
+                out.error = where + "a shot name is letters, digits, '_', '-' and '.'";
+                return out;
+            }
+            out.steps.push_back({ScriptStep::Shot, {}, argument});
+        } else {
+            out.error = where + "unknown command '" + command + "'";
+            return out;
+        }
+    }
+    return out;
+}
+
+}  // namespace zr

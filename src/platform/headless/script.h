@@ -1,0 +1,27 @@
+// The headless script: one command a line, turned into a list of steps on one time line.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/headless/keynames.h"
+
+namespace zr {
+
+// Every command becomes steps: a key going down or up and a picture taken take no time, a tick
+// is one refresh of the display. `key X` is down X, one tick, up X; `frames N` is N ticks.
+struct ScriptStep {
+    enum Kind { Down, Up, Tick, Shot } kind;
+    ScriptKey key;     // Down, Up
+    std::string name;  // Shot
+};
+
+struct ScriptParse {
+    std::vector<ScriptStep> steps;
+    std::string error;  // empty when the whole text was understood; else "line N: ..."
+};
+
+ScriptParse parsescript(const std::string& text);
+
+}  // namespace zr

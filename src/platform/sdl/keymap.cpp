@@ -1,0 +1,222 @@
+#include "platform/sdl/keymap.h"
+
+#include <array>
+
+namespace zr {
+
+namespace {
+
+struct Entry {
+    SDL_Scancode sc;
+    uint8_t code;
+    bool extended;
+};
+
+// Physical positions of the PC keyboard; the grey keys are the extended ones.
+constexpr Entry SET1[] = {
+    {SDL_SCANCODE_ESCAPE, 0x01, false},
+    {SDL_SCANCODE_1, 0x02, false},
+    {SDL_SCANCODE_2, 0x03, false},
+    {SDL_SCANCODE_3, 0x04, false},
+    {SDL_SCANCODE_4, 0x05, false},
+    {SDL_SCANCODE_5, 0x06, false},
+    {SDL_SCANCODE_6, 0x07, false},
+    {SDL_SCANCODE_7, 0x08, false},
+    {SDL_SCANCODE_8, 0x09, false},
+    {SDL_SCANCODE_9, 0x0A, false},
+    {SDL_SCANCODE_0, 0x0B, false},
+    {SDL_SCANCODE_MINUS, 0x0C, false},
+    {SDL_SCANCODE_EQUALS, 0x0D, false},
+    {SDL_SCANCODE_BACKSPACE, 0x0E, false},
+    {SDL_SCANCODE_TAB, 0x0F, false},
+    {SDL_SCANCODE_Q, 0x10, false},
+    {SDL_SCANCODE_W, 0x11, false},
+    {SDL_SCANCODE_E, 0x12, false},
+    {SDL_SCANCODE_R, 0x13, false},
+    {SDL_SCANCODE_T, 0x14, false},
+    {SDL_SCANCODE_Y, 0x15, false},
+    {SDL_SCANCODE_U, 0x16, false},
+    {SDL_SCANCODE_I, 0x17, false},
+    {SDL_SCANCODE_O, 0x18, false},
+    {SDL_SCANCODE_P, 0x19, false},
+    {SDL_SCANCODE_LEFTBRACKET, 0x1A, false},
+    {SDL_SCANCODE_RIGHTBRACKET, 0x1B, false},
+    {SDL_SCANCODE_RETURN, 0x1C, false},
+    {SDL_SCANCODE_LCTRL, 0x1D, false},
+    {SDL_SCANCODE_A, 0x1E, false},
+    {SDL_SCANCODE_S, 0x1F, false},
+    {SDL_SCANCODE_D, 0x20, false},
+    {SDL_SCANCODE_F, 0x21, false},
+    {SDL_SCANCODE_G, 0x22, false},
+    {SDL_SCANCODE_H, 0x23, false},
+    {SDL_SCANCODE_J, 0x24, false},
+    {SDL_SCANCODE_K, 0x25, false},
+    {SDL_SCANCODE_L, 0x26, false},
+    {SDL_SCANCODE_SEMICOLON, 0x27, false},
+    {SDL_SCANCODE_APOSTROPHE, 0x28, false},
+    {SDL_SCANCODE_GRAVE, 0x29, false},
+    {SDL_SCANCODE_LSHIFT, 0x2A, false},
+    {SDL_SCANCODE_BACKSLASH, 0x2B, false},
+    {SDL_SCANCODE_NONUSHASH, 0x2B, false},  // the same key where Enter is tall
+    {SDL_SCANCODE_Z, 0x2C, false},
+    {SDL_SCANCODE_X, 0x2D, false},
+    {SDL_SCANCODE_C, 0x2E, false},
+    {SDL_SCANCODE_V, 0x2F, false},
+    {SDL_SCANCODE_B, 0x30, false},
+    {SDL_SCANCODE_N, 0x31, false},
+    {SDL_SCANCODE_M, 0x32, false},
+    {SDL_SCANCODE_COMMA, 0x33, false},
+    {SDL_SCANCODE_PERIOD, 0x34, false},
+    {SDL_SCANCODE_SLASH, 0x35, false},
+    {SDL_SCANCODE_RSHIFT, 0x36, false},
+    {SDL_SCANCODE_KP_MULTIPLY, 0x37, false},
+    {SDL_SCANCODE_LALT, 0x38, false},
+    {SDL_SCANCODE_SPACE, 0x39, false},
+    {SDL_SCANCODE_CAPSLOCK, 0x3A, false},
+    {SDL_SCANCODE_F1, 0x3B, false},
+    {SDL_SCANCODE_F2, 0x3C, false},
+    {SDL_SCANCODE_F3, 0x3D, false},
+    {SDL_SCANCODE_F4, 0x3E, false},
+    {SDL_SCANCODE_F5, 0x3F, false},
+    {SDL_SCANCODE_F6, 0x40, false},
+    {SDL_SCANCODE_F7, 0x41, false},
+    {SDL_SCANCODE_F8, 0x42, false},
+    {SDL_SCANCODE_F9, 0x43, false},
+    {SDL_SCANCODE_F10, 0x44, false},
+    {SDL_SCANCODE_NUMLOCKCLEAR, 0x45, false},
+    {SDL_SCANCODE_SCROLLLOCK, 0x46, false},
+    {SDL_SCANCODE_KP_7, 0x47, false},
+    {SDL_SCANCODE_KP_8, 0x48, false},
+    {SDL_SCANCODE_KP_9, 0x49, false},
+    {SDL_SCANCODE_KP_MINUS, 0x4A, false},
+    {SDL_SCANCODE_KP_4, 0x4B, false},
+    {SDL_SCANCODE_KP_5, 0x4C, false},
+    {SDL_SCANCODE_KP_6, 0x4D, false},
+    {SDL_SCANCODE_KP_PLUS, 0x4E, false},
+    {SDL_SCANCODE_KP_1, 0x4F, false},
+    {SDL_SCANCODE_KP_2, 0x50, false},
+    {SDL_SCANCODE_KP_3, 0x51, false},
+    {SDL_SCANCODE_KP_0, 0x52, false},
+    {SDL_SCANCODE_KP_PERIOD, 0x53, false},
+    {SDL_SCANCODE_NONUSBACKSLASH, 0x56, false},  // the extra key left of Z
+    {SDL_SCANCODE_F11, 0x57, false},
+    {SDL_SCANCODE_F12, 0x58, false},
+    {SDL_SCANCODE_KP_EQUALS, 0x59, false},
+    {SDL_SCANCODE_INTERNATIONAL2, 0x70, false},
+    {SDL_SCANCODE_INTERNATIONAL1, 0x73, false},
+    {SDL_SCANCODE_INTERNATIONAL4, 0x79, false},
+    {SDL_SCANCODE_INTERNATIONAL5, 0x7B, false},
+    {SDL_SCANCODE_INTERNATIONAL3, 0x7D, false},
+
+    {SDL_SCANCODE_AUDIOPREV, 0x10, true},
+    {SDL_SCANCODE_AUDIONEXT, 0x19, true},
+    {SDL_SCANCODE_KP_ENTER, 0x1C, true},
+    {SDL_SCANCODE_RCTRL, 0x1D, true},
+    {SDL_SCANCODE_MUTE, 0x20, true},
+    {SDL_SCANCODE_AUDIOPLAY, 0x22, true},
+    {SDL_SCANCODE_AUDIOSTOP, 0x24, true},
+    {SDL_SCANCODE_VOLUMEDOWN, 0x2E, true},
+    {SDL_SCANCODE_VOLUMEUP, 0x30, true},
+    {SDL_SCANCODE_KP_DIVIDE, 0x35, true},
+    {SDL_SCANCODE_RALT, 0x38, true},
+    {SDL_SCANCODE_HOME, 0x47, true},
+    {SDL_SCANCODE_UP, 0x48, true},
+    {SDL_SCANCODE_PAGEUP, 0x49, true},
+    {SDL_SCANCODE_LEFT, 0x4B, true},
+    {SDL_SCANCODE_RIGHT, 0x4D, true},
+    {SDL_SCANCODE_END, 0x4F, true},
+    {SDL_SCANCODE_DOWN, 0x50, true},
+    {SDL_SCANCODE_PAGEDOWN, 0x51, true},
+    {SDL_SCANCODE_INSERT, 0x52, true},
+    {SDL_SCANCODE_DELETE, 0x53, true},
+    {SDL_SCANCODE_LGUI, 0x5B, true},
+    {SDL_SCANCODE_RGUI, 0x5C, true},
+    {SDL_SCANCODE_APPLICATION, 0x5D, true},
+    {SDL_SCANCODE_POWER, 0x5E, true},
+    {SDL_SCANCODE_SLEEP, 0x5F, true},
+};
+
+struct Table {
+    std::array<Set1Key, SDL_NUM_SCANCODES> keys{};
+    constexpr Table() {
+        for (const Entry& e : SET1) keys[e.sc] = {e.code, e.extended};
+    }
+};
+constexpr Table TABLE;
+
+// Print Screen and Pause send sequences of their own rather than one prefixed code.
+constexpr uint8_t PRINTSCREENMAKE[] = {0xE0, 0x2A, 0xE0, 0x37};
+constexpr uint8_t PRINTSCREENBREAK[] = {0xE0, 0xB7, 0xE0, 0xAA};
+constexpr uint8_t PAUSEMAKE[] = {0xE1, 0x1D, 0x45, 0xE1, 0x9D, 0xC5};  // no break sequence
+
+template <size_t N>
+int copybytes(const uint8_t (&seq)[N], uint8_t out[6]) {
+    for (size_t i = 0; i < N; ++i) out[i] = seq[i];
+    return static_cast<int>(N);
+}
+
+struct ConsoleEntry {
+    SDL_Scancode sc;
+    int code;
+    bool extended;  // 0 first, then `code`
+    bool keypad;    // a keypad key that moves only while Num Lock is off
+};
+
+// What the console read gives for the keys that type no character.
+constexpr ConsoleEntry CONSOLE[] = {
+    {SDL_SCANCODE_BACKSPACE, 8, false, false}, {SDL_SCANCODE_TAB, 9, false, false},
+    {SDL_SCANCODE_RETURN, 13, false, false},   {SDL_SCANCODE_KP_ENTER, 13, false, false},
+    {SDL_SCANCODE_ESCAPE, 27, false, false},   {SDL_SCANCODE_F1, 59, true, false},
+    {SDL_SCANCODE_F2, 60, true, false},        {SDL_SCANCODE_F3, 61, true, false},
+    {SDL_SCANCODE_F4, 62, true, false},        {SDL_SCANCODE_F5, 63, true, false},
+    {SDL_SCANCODE_F6, 64, true, false},        {SDL_SCANCODE_F7, 65, true, false},
+    {SDL_SCANCODE_F8, 66, true, false},        {SDL_SCANCODE_F9, 67, true, false},
+    {SDL_SCANCODE_F10, 68, true, false},       {SDL_SCANCODE_F11, 133, true, false},
+    {SDL_SCANCODE_F12, 134, true, false},      {SDL_SCANCODE_HOME, 71, true, false},
+    {SDL_SCANCODE_UP, 72, true, false},        {SDL_SCANCODE_PAGEUP, 73, true, false},
+    {SDL_SCANCODE_LEFT, 75, true, false},      {SDL_SCANCODE_RIGHT, 77, true, false},
+    {SDL_SCANCODE_END, 79, true, false},       {SDL_SCANCODE_DOWN, 80, true, false},
+    {SDL_SCANCODE_PAGEDOWN, 81, true, false},  {SDL_SCANCODE_INSERT, 82, true, false},
+    {SDL_SCANCODE_DELETE, 83, true, false},    {SDL_SCANCODE_KP_7, 71, true, true},
+    {SDL_SCANCODE_KP_8, 72, true, true},       {SDL_SCANCODE_KP_9, 73, true, true},
+    {SDL_SCANCODE_KP_4, 75, true, true},       {SDL_SCANCODE_KP_6, 77, true, true},
+    {SDL_SCANCODE_KP_1, 79, true, true},       {SDL_SCANCODE_KP_2, 80, true, true},
+    {SDL_SCANCODE_KP_3, 81, true, true},       {SDL_SCANCODE_KP_0, 82, true, true},
+    {SDL_SCANCODE_KP_PERIOD, 83, true, true},
+};
+
+}  // namespace
+
+Set1Key set1key(SDL_Scancode sc) {
+    if (sc < 0 || sc >= SDL_NUM_SCANCODES) return {};
+    return TABLE.keys[sc];
+}
+
+int set1bytes(SDL_Scancode sc, bool down, uint8_t out[6]) {
+    if (sc == SDL_SCANCODE_PRINTSCREEN)
+        return copybytes(down ? PRINTSCREENMAKE : PRINTSCREENBREAK, out);
+    if (sc == SDL_SCANCODE_PAUSE) return down ? copybytes(PAUSEMAKE, out) : 0;
+    Set1Key k = set1key(sc);
+    if (k.code == 0) return 0;
+    int n = 0;
+    if (k.extended) out[n++] = 0xE0;
+    out[n++] = down ? k.code : static_cast<uint8_t>(k.code | 0x80);
+    return n;
+}
+
+int consolecodes(SDL_Scancode sc, bool numlock, int out[2]) {
+    for (const ConsoleEntry& e : CONSOLE) {
+        if (e.sc != sc) continue;
+        if (e.keypad && numlock) return 0;  // the keypad types its digit as text
+        if (!e.extended) {
+            out[0] = e.code;
+            return 1;
+        }
+        out[0] = 0;
+        out[1] = e.code;
+        return 2;
+    }
+    return 0;
+}
+
+}  // namespace zr

@@ -1,0 +1,10 @@
+// The platform for players: an SDL2 window and keyboard.
+#pragma once
+
+#include "platform/platform.h"
+
+namespace zr {
+
+Platform* sdlplatform();
+
+}  // namespace zr

@@ -1,0 +1,151 @@
+#include "platform/headless/headless.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "platform/headless/png.h"
+
+namespace zr {
+namespace {
+
+std::vector<uint8_t> received;
+void record(uint8_t b) { received.push_back(b); }
+
+HeadlessPlatform scripted(const char* text) {
+    const ScriptParse p = parsescript(text);
+    EXPECT_EQ(p.error, "");
+    return HeadlessPlatform(p.steps, 1000);
+}
+
+TEST(Headless, ConsoleReadTakesKeysAsTyped) {
+    HeadlessPlatform hp =
+        scripted("key a\nframes 5\ndown LShift\nkey b\nup LShift\nkey C\nkey Up\n");
+    EXPECT_EQ(hp.getch(), 'a');
+    EXPECT_EQ(hp.getch(), 'B');
+    EXPECT_EQ(hp.getch(), 'C');
+    EXPECT_EQ(hp.getch(), 0);
+    EXPECT_EQ(hp.getch(), 72);
+    // One tick per `key` before the last read, and the five frames.
+    EXPECT_EQ(hp.ticks(), 3u + 5u);
+}
+
+TEST(Headless, ScanModeGetsMakeThenBreakOneTickLater) {
+    HeadlessPlatform hp = scripted("key Up\nkey A\n");
+    received.clear();
+    hp.enterScanMode(&record);
+    hp.idle();  // the make code: a waiting loop sees the key down
+    EXPECT_EQ(received, (std::vector<uint8_t>{0xE0, 72}));
+    hp.idle();  // the tick
+    EXPECT_EQ(hp.ticks(), 1u);
+    hp.idle();  // the break code
+    EXPECT_EQ(received, (std::vector<uint8_t>{0xE0, 72, 0xE0, 0xC8}));
+    hp.waitTick();  // a frame takes the events before its tick
+    EXPECT_EQ(received, (std::vector<uint8_t>{0xE0, 72, 0xE0, 0xC8, 42, 30}));
+    hp.waitTick();
+    EXPECT_EQ(received, (std::vector<uint8_t>{0xE0, 72, 0xE0, 0xC8, 42, 30, 30 | 0x80, 42 | 0x80}));
+    EXPECT_TRUE(hp.scriptUsedUp());
+}
+
+TEST(Headless, EnteringScanModeDropsStrokesAndPageFlipsOutsideItTakeNothing) {
+    HeadlessPlatform hp = scripted("down x\nup x\nkey y\n");
+    hp.waitTick();  // outside scan mode: time passes, the script waits for a key read
+    hp.waitTick();
+    EXPECT_EQ(hp.ticks(), 2u);
+    EXPECT_FALSE(hp.scriptUsedUp());
+    hp.idle();  // x goes down: one stroke waiting
+    received.clear();
+    hp.enterScanMode(&record);
+    hp.idle();  // x up
+    hp.leaveScanMode();
+    EXPECT_EQ(received, std::vector<uint8_t>{45 | 0x80});
+    EXPECT_EQ(hp.getch(), 'y');  // the x stroke is gone
+}
+
+TEST(Headless, ClockStartsAtSeedAndRunsWithTicksAndDelays) {
+    const ScriptParse p = parsescript("frames 70\nframes 1\nkey a\n");
+    HeadlessPlatform hp(p.steps, 42);
+    EXPECT_EQ(hp.clockSeconds(), 42u);
+    hp.getch();  // 71 ticks: just over a second at 70.086 Hz
+    EXPECT_EQ(hp.clockSeconds(), 43u);
+    hp.delay(2000);
+    EXPECT_EQ(hp.clockSeconds(), 45u);
+}
+
+void farewell() { std::fputs("ended", stdout); }
+
+TEST(HeadlessDeathTest, ScriptUsedUpEndsTheRunLikeAClosedWindow) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    setQuitHandler(&farewell);
+    EXPECT_EXIT(
+        {
+            HeadlessPlatform hp = scripted("key a\n");
+            hp.getch();
+            hp.getch();
+        },
+        testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(
+        {
+            HeadlessPlatform hp = scripted("");
+            hp.enterScanMode(&record);
+            hp.waitTick();
+        },
+        testing::ExitedWithCode(0), "");
+    setQuitHandler(nullptr);
+}
+
+TEST(Headless, FreeRunningLetsTimePassWithoutAScript) {
+    HeadlessPlatform hp;
+    hp.setFreeRunning(true);
+    hp.enterScanMode(&record);
+    for (int i = 0; i < 10; ++i) hp.waitTick();
+    EXPECT_EQ(hp.ticks(), 10u);
+}
+
+// The shot goes through the colour table; an independent decoder reads it back.
+TEST(Headless, ShotIsTheShownPageThroughTheColourTable) {
+    const auto dir = std::filesystem::temp_directory_path() / "zr_headless_shot";
+    std::filesystem::create_directories(dir);
+    std::vector<uint8_t> page(64000), dac(768, 0);
+    for (int i = 0; i < 64000; ++i) page[i] = static_cast<uint8_t>((i % 320) / 40);
+    for (int c = 0; c < 8; ++c) {
+        dac[c * 3] = static_cast<uint8_t>(c * 9);  // 0, 9, .., 63
+        dac[c * 3 + 1] = 63;
+        dac[c * 3 + 2] = static_cast<uint8_t>(63 - c * 9);
+    }
+    const ScriptParse p = parsescript("shot bars\n");
+    HeadlessPlatform hp(p.steps, 0, dir.string());
+    hp.show(page.data(), dac.data());
+    hp.idle();
+    ASSERT_EQ(hp.failedShots(), 0);
+
+    const std::string cmd = "convert " + (dir / "bars.png").string() + " -depth 8 rgb:-";
+    FILE* pipe = popen(cmd.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::vector<uint8_t> rgb(64000 * 3 + 1);
+    const size_t n = fread(rgb.data(), 1, rgb.size(), pipe);
+    ASSERT_EQ(pclose(pipe), 0);
+    ASSERT_EQ(n, 64000u * 3);
+    for (int x : {0, 39, 40, 200, 319}) {
+        const int c = x / 40;
+        const int v = c * 9;
+        const uint8_t* px = &rgb[(199 * 320 + x) * 3];
+        EXPECT_EQ(px[0], (v << 2) | (v >> 4)) << x;
+        EXPECT_EQ(px[1], 255) << x;
+        EXPECT_EQ(px[2], ((63 - v) << 2) | ((63 - v) >> 4)) << x;
+    }
+    std::filesystem::remove_all(dir);
+}
+
+TEST(Headless, ShotThatCannotBeWrittenIsCountedNotFatal) {
+    const ScriptParse p = parsescript("shot a\nkey q\n");
+    HeadlessPlatform hp(p.steps, 0, "/nonexistent/folder");
+    EXPECT_EQ(hp.getch(), 'q');
+    EXPECT_EQ(hp.failedShots(), 1);
+}
+
+}  // namespace
+}  // namespace zr
