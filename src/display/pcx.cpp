@@ -1,8 +1,9 @@
 #include "display/pcx.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
-#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -41,34 +42,40 @@ bool isourpicture(const uint8_t* h) {
 }
 
 // Bytes that the file does not hold read as 255, like bytes past its end.
-void readat(FILE* f, long from, uint8_t* out, long n, long size) {
-    std::memset(out, 0xFF, size_t(n));
-    if (from >= size || std::fseek(f, from, SEEK_SET) != 0) return;
-    (void)std::fread(out, 1, size_t(n), f);
+bool readat(int fd, long from, uint8_t* out, long n, long size) {
+    std::memset(out, OUTSIDE, size_t(n));
+    const long have = from < 0 || from >= size ? 0 : (size - from < n ? size - from : n);
+    long done = 0;
+    while (done < have) {
+        const ssize_t got = ::pread(fd, out + done, size_t(have - done), off_t(from + done));
+        if (got <= 0) return false;
+        done += got;
+    }
+    return true;
 }
 
-// Opened read-only: a map that may only be read is still a map.
+// Opened read-only: a map that may only be read is still a map. Only a regular file is read, and
+// opening never waits (a pipe named like a picture would otherwise block the menus).
 bool readpcx(const char* fichier, PcxFile& pcx) {
     if (fichier == nullptr) return false;
-    FILE* f = std::fopen(fichier, "rb");
-    if (f == nullptr) return false;
+    const int fd = ::open(fichier, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
     struct stat st;
-    bool ok = ::fstat(::fileno(f), &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= HEADERSIZE;
+    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= HEADERSIZE;
     uint8_t header[HEADERSIZE];
-    ok = ok && std::fread(header, 1, HEADERSIZE, f) == size_t(HEADERSIZE) && isourpicture(header);
+    ok = ok && readat(fd, 0, header, HEADERSIZE, HEADERSIZE) && isourpicture(header);
     if (ok) {
         pcx.size = long(st.st_size);
         const long held =
             pcx.size - HEADERSIZE < MAXPIXELDATA ? pcx.size - HEADERSIZE : MAXPIXELDATA;
         pcx.data.resize(size_t(held));
-        ok = std::fread(pcx.data.data(), 1, size_t(held), f) == size_t(held);
         // A file too short for its palette starts reading it at its first byte.
         const long from = pcx.size >= PALETTESIZE ? pcx.size - PALETTESIZE : 0;
-        readat(f, from, pcx.palette, PALETTESIZE, pcx.size);
-        pcx.marker = OUTSIDE;
-        if (pcx.size > PALETTESIZE) readat(f, pcx.size - PALETTESIZE - 1, &pcx.marker, 1, pcx.size);
+        ok = readat(fd, HEADERSIZE, pcx.data.data(), held, pcx.size) &&
+             readat(fd, from, pcx.palette, PALETTESIZE, pcx.size) &&
+             readat(fd, pcx.size - PALETTESIZE - 1, &pcx.marker, 1, pcx.size);
     }
-    std::fclose(f);
+    ::close(fd);
     return ok;
 }
 

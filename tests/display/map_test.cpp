@@ -189,6 +189,8 @@ TEST_F(Maps, InvalidMapsAreRefusedAndChangeNothing) {
         EXPECT_FALSE(chargetab(dir.file(name).c_str()));
         expectUnchanged();
     }
+    ASSERT_EQ(::mkfifo(dir.file("pipe.pcx").c_str(), 0600), 0);  // must not wait for a writer
+    EXPECT_FALSE(isvalidmap(dir.file("pipe.pcx").c_str()));
     EXPECT_FALSE(chargetab(nullptr));
     expectUnchanged();
 }

@@ -23,7 +23,8 @@ struct Area {
 class Drawing : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        if (tabcos == nullptr) allocseg();
+        static int32_t cosines[1024], sines[1024];
+        tabcos = cosines, tabsin = sines;
         filltabval();
     }
     void SetUp() override {
