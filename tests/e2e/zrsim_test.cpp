@@ -99,8 +99,10 @@ const std::vector<std::string> CORRIDOR = {
 // at the east end. The set-up puts A's first man on (1,1), who steps east; B's man half-attacks
 // him (8191 - 25); the fill puts a second colour-0 man on (1,1). Every other square is a wall.
 TEST_F(ZrSim, SetUpOfTheCorridorWorkedByHand) {
-    const SimRun r = sim(map(CORRIDOR) + " --cursor A,0,1,1 --cursor b,1,3,1 --dump " + path("d"));
+    const SimRun r = sim(map(CORRIDOR) + " --cursor A,0,1,1 --cursor b,1,3,1 --dump " + path("d") +
+                         " --page " + path("p"));
     ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(bytes(path("p")), std::vector<uint8_t>(64000, 0)) << "no frame: the cleared page";
     EXPECT_EQ(r.out, "howmany 1 1 0 0 0 0\n") << "counted by the set-up's one movement step";
     const std::vector<Square> d = squares(path("d"));
     ASSERT_EQ(d.size(), 15u);
@@ -263,6 +265,7 @@ TEST_F(ZrSim, RefusesBadInputWithOneLine) {
         {path("missing.pcx") + " --cursor A,0,1,1", 4},
         {notamap + " --cursor A,0,1,1", 4},
         {empty + " --cursor A,0,1,1", 4},
+        {m + " --cursor A,0,1,1 --dump " + path("no/such/folder/d"), 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args);

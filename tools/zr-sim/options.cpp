@@ -24,7 +24,8 @@ const char* const USAGE =
     "  --bench               print the battle frames per second on stderr\n"
     "  --help                print this text\n"
     "\n"
-    "Prints `howmany H0 H1 H2 H3 H4 H5`. Exit status: 0 done, 2 usage error, 4 map not valid.\n";
+    "Prints `howmany H0 H1 H2 H3 H4 H5`. Exit status: 0 done, 1 an output file not written,\n"
+    "2 usage error, 4 map not valid.\n";
 
 namespace {
 
