@@ -93,23 +93,67 @@ struct Game {
 
 StillClock stillClock;
 
-// A battle of six colours at 20 % on a w x h map, warmed up until the armies fight.
+// A battle of six colours at 20 % on a w x h map, warmed up until the armies fight. Every
+// benchmark starts from the same warmed-up state and goes back to it every RESTART frames, so
+// that the armies stay mixed and all six colours stay in play however long a run lasts.
+constexpr int RESTART = 500;
+
+struct Saved {
+    int16_t w = 0, h = 0;
+    std::vector<ALLIN16> squares;
+    CURSOR cursors[26];
+    int16_t howmany[6], parity, updown;
+    Game game;
+    uint8_t tabis[128], tabhasbeen[128];
+};
+
+Saved saved;
+
+void restore() {
+    sizex = saved.w;
+    sizey = saved.h;
+    std::memcpy(bigtab, saved.squares.data(), saved.squares.size() * sizeof(ALLIN16));
+    std::memcpy(cursor, saved.cursors, sizeof cursor);
+    std::memcpy(HOWMANY, saved.howmany, sizeof HOWMANY);
+    std::memcpy(TABIS, saved.tabis, sizeof TABIS);
+    std::memcpy(TABHASBEEN, saved.tabhasbeen, sizeof TABHASBEEN);
+    parity = saved.parity;
+    updown = saved.updown;
+}
+
 Game& battle(int16_t w, int16_t h) {
     static Game game;
-    static int16_t builtW = 0, builtH = 0;
-    if (w != builtW || h != builtH) {
+    if (w != saved.w || h != saved.h) {
         setPlatform(&stillClock);
         allocseg();
         filltabval();
         resolution = w <= 80 ? 1 : 0;
         Xmin = Ymin = 0;
         arena::startBattle(w, h, NCURSORS, 6);
-        game = Game{};
-        for (int i = 0; i < WARMUP; ++i) game.step();
-        builtW = w;
-        builtH = h;
+        saved.game = Game{};
+        for (int i = 0; i < WARMUP; ++i) saved.game.step();
+        saved.w = w;
+        saved.h = h;
+        saved.squares.assign(bigtab, bigtab + static_cast<size_t>(w) * h);
+        std::memcpy(saved.cursors, cursor, sizeof cursor);
+        std::memcpy(saved.howmany, HOWMANY, sizeof HOWMANY);
+        std::memcpy(saved.tabis, TABIS, sizeof TABIS);
+        std::memcpy(saved.tabhasbeen, TABHASBEEN, sizeof TABHASBEEN);
+        saved.parity = parity;
+        saved.updown = updown;
     }
+    restore();
+    game = saved.game;
     return game;
+}
+
+// Back to the warmed-up state now and then, outside the timing.
+void keepFresh(benchmark::State& state, Game& g, int& frames) {
+    if (++frames % RESTART != 0) return;
+    state.PauseTiming();
+    restore();
+    g = saved.game;
+    state.ResumeTiming();
 }
 
 using Clock = std::chrono::steady_clock;
@@ -122,7 +166,12 @@ enum class Part { Movement, Sweeps, Drawing };
 
 void BM_part(benchmark::State& state, Part part) {
     Game& g = battle(static_cast<int16_t>(state.range(0)), static_cast<int16_t>(state.range(1)));
+    int frames = 0;
     for (auto _ : state) {
+        if (++frames % RESTART == 0) {
+            restore();
+            g = saved.game;
+        }
         g.hands.press();
         setpage(static_cast<int16_t>(g.frame & 1));
         movecursor();
@@ -148,7 +197,11 @@ void BM_dispall(benchmark::State& s) { BM_part(s, Part::Drawing); }
 
 void BM_frame(benchmark::State& state) {
     Game& g = battle(static_cast<int16_t>(state.range(0)), static_cast<int16_t>(state.range(1)));
-    for (auto _ : state) g.step();
+    int frames = 0;
+    for (auto _ : state) {
+        g.step();
+        keepFresh(state, g, frames);
+    }
 }
 
 // Eight passes over a 160x100 block of squares, each reading one gradient word of every
