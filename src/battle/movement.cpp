@@ -181,38 +181,44 @@ void boostsquare(int16_t SIZEX6, int16_t SIZEY6, int16_t UPDOWN6, int16_t RECHAR
     st.semidecharge = static_cast<uint16_t>(SEMIDECHARGE6);
     st.decharge = static_cast<uint16_t>(DECHARGE6);
 
-    // Count the men and take the snapshot that decides who acts in this step. Counting every
-    // square by its top three bits needs no test; four sets of counters keep neighbouring
-    // squares from waiting on each other.
+    // One pass: each row's snapshot is taken, its men counted and their columns gathered one
+    // row ahead of the visit. The men of a row reach only the rows next to it, so every
+    // snapshot and count still sees the squares as they were before anyone acted. Counting by
+    // the top three bits needs no test; four sets of counters keep neighbouring squares from
+    // waiting on each other.
     int counts[4][8] = {};
-    for (long y = 1; y <= SIZEY6 - 2; ++y) {
-        ALLIN16* row = TAB6 + y * w;
+    static uint16_t men[2][32768];
+    long nmen[2] = {0, 0};
+    const bool forward = (UPDOWN6 & 1) == 0;
+    const long rows = SIZEY6 - 2;
+    auto rowOf = [&](long j) { return TAB6 + (forward ? j : SIZEY6 - 1 - j) * w; };
+    auto take = [&](long j) {
+        ALLIN16* row = rowOf(j);
+        uint16_t* list = men[j & 1];
+        long n = 0;
         for (long x = 1; x <= w - 2; ++x) {
             const uint8_t b = row[x].screendata[1];
             row[x].screendata[2] = b;
             ++counts[x & 3][b >> 5];
+            list[n] = static_cast<uint16_t>(x);
+            n += b >= 0x40;
         }
+        nmen[j & 1] = n;
+    };
+    take(1);
+    for (long j = 1; j <= rows; ++j) {
+        if (j < rows) take(j + 1);
+        ALLIN16* row = rowOf(j);
+        const uint16_t* list = men[j & 1];
+        const long n = nmen[j & 1];
+        if (forward)
+            for (long i = 0; i < n; ++i) st.onesquare(row + list[i]);
+        else
+            for (long i = n - 1; i >= 0; --i) st.onesquare(row + list[i]);
     }
     for (int k = 0; k < 6; ++k)
         HOWMANY[k] = static_cast<int16_t>(counts[0][k + 2] + counts[1][k + 2] + counts[2][k + 2] +
                                           counts[3][k + 2]);
-
-    // Row by row, the columns of the men are gathered first, so that the visit meets no
-    // unpredictable test of empty squares.
-    static uint16_t men[32768];
-    const bool forward = (UPDOWN6 & 1) == 0;
-    for (long j = 1; j <= SIZEY6 - 2; ++j) {
-        ALLIN16* row = TAB6 + (forward ? j : SIZEY6 - 1 - j) * w;
-        long n = 0;
-        for (long x = 1; x <= w - 2; ++x) {
-            men[n] = static_cast<uint16_t>(x);
-            n += row[x].screendata[2] >= 0x40;
-        }
-        if (forward)
-            for (long i = 0; i < n; ++i) st.onesquare(row + men[i]);
-        else
-            for (long i = n - 1; i >= 0; --i) st.onesquare(row + men[i]);
-    }
 }
 
 void movesquare() {
