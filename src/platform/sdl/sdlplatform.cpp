@@ -61,14 +61,9 @@ private:
 class SdlPlatform final : public Platform {
 public:
     SdlPlatform() {
-        // The game decides what a stop request does; SDL must not turn it into an event only
-        // seen by a loop that may not be running.
+        // The game decides what a stop request does; SDL must not turn it into an event that
+        // only a loop it does not know of would see.
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-        struct sigaction sa = {};
-        sa.sa_handler = onstopsignal;
-        sigemptyset(&sa.sa_mask);
-        sigaction(SIGINT, &sa, nullptr);
-        sigaction(SIGTERM, &sa, nullptr);
     }
 
     bool available() override {
@@ -96,11 +91,14 @@ public:
         SDL_ShowWindow(window_);
         SDL_RaiseWindow(window_);
         SDL_StartTextInput();
+        catchstopsignals(true);
         origin_ = nowns();
         present();
     }
 
     void close() override {
+        catchstopsignals(false);
+        stopsignal = 0;  // the program is ending anyway
         scan_ = nullptr;
         console_.clear();
         release();
@@ -191,6 +189,23 @@ private:
         return std::max(scale, 1);
     }
 
+    // While the display is open a stop signal is only noted, and acted on at the next wait;
+    // before and after, it has its usual effect.
+    void catchstopsignals(bool on) {
+        if (on == catching_) return;
+        catching_ = on;
+        if (on) {
+            struct sigaction sa = {};
+            sa.sa_handler = onstopsignal;
+            sigemptyset(&sa.sa_mask);
+            sigaction(SIGINT, &sa, &oldint_);
+            sigaction(SIGTERM, &sa, &oldterm_);
+        } else {
+            sigaction(SIGINT, &oldint_, nullptr);
+            sigaction(SIGTERM, &oldterm_, nullptr);
+        }
+    }
+
     void release() {
         if (texture_) SDL_DestroyTexture(texture_);
         if (renderer_) SDL_DestroyRenderer(renderer_);
@@ -276,6 +291,8 @@ private:
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
     bool fullscreen_ = false;
+    bool catching_ = false;
+    struct sigaction oldint_ = {}, oldterm_ = {};
     const uint8_t* page_ = nullptr;
     const uint8_t* dac_ = nullptr;
     ScanByteHandler scan_ = nullptr;
