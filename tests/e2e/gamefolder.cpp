@@ -20,7 +20,7 @@ void SettingsBytes::place(int team, int colour, int slot, int cursor) {
 }
 
 void SettingsBytes::keys(int cursor, int up, int down, int left, int right, int shift) {
-    const int at = 144 + 5 * (cursor - 1);
+    int at = 144 + 5 * (cursor - 1);
     for (int k : {up, down, left, right, shift}) bytes[at++] = static_cast<uint8_t>(k);
 }
 
