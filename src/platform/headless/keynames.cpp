@@ -11,8 +11,8 @@ namespace {
 constexpr int NOSTROKE = -1;  // a modifier or lock: types nothing
 constexpr int EXTENDED = 0;   // types 0, then its scan code
 
-// What each set-1 code types on a US layout, without and with Shift. Codes beyond the table
-// belong to no key of the keyboard and type nothing.
+// What each set-1 code types on a US layout with Num Lock off, without and with Shift. Codes beyond
+// the table belong to no key of the keyboard and type nothing.
 struct Typed {
     int plain, shifted;
 };
@@ -169,6 +169,8 @@ std::vector<int> consolecodes(ScriptKey key, bool shiftHeld) {
     if (key.scan >= 89) return {};
     const int code = shiftHeld ? TYPED[key.scan].shifted : TYPED[key.scan].plain;
     if (code == NOSTROKE) return {};
+    // The keypad moves (Num Lock off); F11 and F12 have extended codes of their own.
+    if (code == EXTENDED && (key.scan == 87 || key.scan == 88)) return {0, key.scan + 46};
     if (code == EXTENDED) return {0, key.scan};
     return {code};
 }
