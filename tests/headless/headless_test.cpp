@@ -45,7 +45,9 @@ TEST(Headless, ScanModeGetsMakeThenBreakOneTickLater) {
     EXPECT_EQ(received, (std::vector<uint8_t>{0xE0, 72, 0xE0, 0xC8}));
     hp.waitTick();  // a frame takes the events before its tick
     EXPECT_EQ(received, (std::vector<uint8_t>{0xE0, 72, 0xE0, 0xC8, 42, 30}));
-    hp.waitTick();
+    EXPECT_EQ(hp.ticks(), 2u);
+    hp.idle();  // one event at a time: the letter, then the Shift around it
+    hp.idle();
     EXPECT_EQ(received, (std::vector<uint8_t>{0xE0, 72, 0xE0, 0xC8, 42, 30, 30 | 0x80, 42 | 0x80}));
     EXPECT_TRUE(hp.scriptUsedUp());
 }
