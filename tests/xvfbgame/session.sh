@@ -69,7 +69,10 @@ for shot in battle1 battle2; do
 done
 cmp -s "$work/battle1.png" "$work/battle2.png" && fail "the battle did not move"
 
-xdotool key Return
+# In a battle the game looks at keys held down, as a player's finger holds them.
+xdotool keydown Return
+sleep 0.3
+xdotool keyup Return
 screenshot menu 1
 has menu "$frame" || fail "Enter did not bring the set-up screen back"
 
