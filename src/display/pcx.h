@@ -13,5 +13,7 @@ void chargepcx(const char* fichier);
 void loaddecor();
 // false when the file is not a valid map; the battlefield and the geometry are then unchanged.
 bool chargetab(const char* fichier);
+// Whether chargetab would accept the file; loads nothing.
+bool isvalidmap(const char* fichier);
 
 }  // namespace zr

@@ -13,4 +13,8 @@ void dispallsquare();
 void dispallcursor(int16_t parity);
 void disponecursor(int16_t n, int16_t parity);
 
+// The cursor pattern, [a][b] for unit (a, b), 0 transparent; private to the drawing, and empty
+// whenever no cursor is being drawn.
+extern uint8_t tampon[12][12];
+
 }  // namespace zr

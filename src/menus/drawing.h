@@ -1,4 +1,4 @@
-// Menu drawing primitives, the letter font and the map preview.
+// Menu drawing primitives, the letter font, the map preview and the set-up screen layout.
 #pragma once
 
 #include <cstdint>
@@ -12,5 +12,32 @@ void fullbox(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t coul);
 void displetter(int16_t x, int16_t y, int16_t letter);
 void dispchoose();
 void cleardispchoose();
+
+// Menu colours of the play palette.
+constexpr uint8_t MENUBACK = 0;   // background, cleared preview
+constexpr uint8_t MENULIT = 1;    // active panel and selected item
+constexpr uint8_t MENULINE = 2;   // frame lines, items not selected
+constexpr uint8_t MENUINK = 3;    // letter ink
+constexpr uint8_t MENUNOISE = 4;  // first of the three letter background colours
+
+// The set-up screen: four panels, in the order the main menu passes the keyboard on.
+enum MenuPanel : int16_t { CURSORPANEL = 0, PEOPLEPANEL = 1, MAPPANEL = 2, KEYPANEL = 3 };
+void panelbox(int16_t panel, uint8_t coul);
+
+// Cursor panel: team row r 0..5, colour group g 0..5, place column k 0..23 (group k/4, slot k%4).
+void groupbox(int16_t r, int16_t g, uint8_t coul);
+void placebox(int16_t r, int16_t k, uint8_t coul);
+void placeletter(int16_t r, int16_t k, int16_t letter);
+
+// People panel: position 0, the two groups h 0..1, the twelve columns k 0..11 (positions 1..12).
+void peoplezerobox(uint8_t coul);
+void peoplegroupbox(int16_t h, uint8_t coul);
+void peoplecolumnbox(int16_t k, uint8_t coul);
+
+// Key panel: the letter row of the 26 cursors and the cross of a cursor's five keys.
+void keyletterbox(int16_t k, uint8_t coul);
+void keyletter(int16_t k);
+enum KeyCrossBox : int16_t { CROSSUP = 0, CROSSLEFT, CROSSCENTRE, CROSSRIGHT, CROSSDOWN };
+void keycrossbox(int16_t which, uint8_t coul);
 
 }  // namespace zr

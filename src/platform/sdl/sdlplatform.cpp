@@ -106,10 +106,11 @@ public:
         release();
     }
 
+    // The page appears at the next wait, which presents anyway: a battle frame is converted
+    // and uploaded once, not twice.
     void show(const uint8_t* page, const uint8_t* dac) override {
         page_ = page;
         dac_ = dac;
-        present();
     }
 
     void present() override {

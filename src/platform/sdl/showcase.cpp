@@ -1,0 +1,143 @@
+// zr-showcase: the SDL backend on its own, for trying it by hand and for the window tests.
+// Shows four test pages through the play palette (Tab steps to the next) and prints every byte
+// the keyboard sends, as two hex digits a line. Escape ends it.
+//   --page N        start on page N (0..3)
+//   --console       read keys with the console read instead, printing each code in decimal
+//   --exit-after S  end by itself after S seconds
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "display/palette.h"
+#include "display/vga.h"
+#include "platform/platform.h"
+#include "platform/sdl/sdlplatform.h"
+
+namespace zr {
+namespace {
+
+// Colours of the pattern page with values of their own, so that a screenshot can be checked
+// against fixed numbers: red, a half green, a dark blue and white.
+constexpr uint8_t PATTERN[4] = {250, 251, 252, 253};
+constexpr DACREG PATTERNDAC[4] = {{{63, 0, 0}}, {{0, 32, 0}}, {{5, 10, 60}}, {{63, 63, 63}}};
+
+void fill(int x0, int y0, int x1, int y1, uint8_t c) {
+    for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x) setpix(x, y, c);
+}
+
+// Page 0: every colour of the palette, a 16 by 16 grid of swatches.
+void drawswatches() {
+    for (int c = 0; c < 256; ++c)
+        fill(c % 16 * 20, c / 16 * 12, c % 16 * 20 + 19, c / 16 * 12 + 11, c);
+    fill(0, 192, 319, 199, 1);
+}
+
+// Page 1: a disc that is round only when the page is shown 4:3, inside a frame on the edge of
+// the page that shows nothing is cut off.
+void drawshape() {
+    fill(0, 0, 319, 199, 4);
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 320; ++x) {
+            double dx = (x - 159.5) / 90.0, dy = (y - 99.5) * 1.2 / 90.0;
+            if (dx * dx + dy * dy <= 1.0) setpix(x, y, 64 + 32 + 31);  // the brightest green
+        }
+    for (int x = 0; x < 320; ++x) setpix(x, 0, 1), setpix(x, 199, 1);
+    for (int y = 0; y < 200; ++y) setpix(0, y, 1), setpix(319, y, 1);
+}
+
+// Page 2: four quadrants, and a 60 by 50 block that is shown square.
+void drawpattern() {
+    fill(0, 0, 159, 99, PATTERN[0]);
+    fill(160, 0, 319, 99, PATTERN[1]);
+    fill(0, 100, 159, 199, PATTERN[2]);
+    fill(160, 100, 319, 199, PATTERN[3]);
+    fill(40, 25, 99, 74, PATTERN[3]);
+}
+
+// Page 3: single pixels in alternation, to see how the scaling treats them.
+void drawcheckers() {
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 320; ++x) setpix(x, y, (x + y) % 2 ? PATTERN[3] : PATTERN[0]);
+}
+
+volatile int pagerequest = 0;
+volatile bool escape = false;
+
+void printscan(uint8_t b) {
+    std::printf("%02x\n", b);
+    std::fflush(stdout);
+    if (b == 0x0F) pagerequest = 1;  // Tab: the next page
+    if (b == 0x01) escape = true;
+}
+
+void onquit() {
+    platform().leaveScanMode();
+    OutVga();
+    std::printf("closed\n");
+    std::fflush(stdout);
+}
+
+int run(int argc, char** argv) {
+    int page = 0;
+    bool console = false;
+    uint32_t exitafter = 0;
+    for (int i = 1; i < argc; ++i) {
+        if (!std::strcmp(argv[i], "--page") && i + 1 < argc)
+            page = std::atoi(argv[++i]) & 3;
+        else if (!std::strcmp(argv[i], "--console"))
+            console = true;
+        else if (!std::strcmp(argv[i], "--exit-after") && i + 1 < argc)
+            exitafter = std::atoi(argv[++i]);
+        else {
+            std::fprintf(stderr, "usage: zr-showcase [--page N] [--console] [--exit-after S]\n");
+            return 2;
+        }
+    }
+    setPlatform(sdlplatform());
+    setQuitHandler(onquit);
+    if (!IsVga()) {
+        std::printf("no display\n");
+        return 0;
+    }
+    init320200();
+    void (*draw[4])() = {drawswatches, drawshape, drawpattern, drawcheckers};
+    for (int p = 0; p < 4; ++p) {
+        setpage(p);
+        draw[p]();
+    }
+    initpal();
+    for (int i = 0; i < 4; ++i) colortab[PATTERN[i]] = PATTERNDAC[i];
+    setpaltab();
+
+    uint32_t start = platform().clockSeconds();
+    auto timeup = [&] { return exitafter > 0 && platform().clockSeconds() - start >= exitafter; };
+    if (console) {
+        // Only a key ends the console read; the time limit is checked between keys.
+        showpage(page);
+        for (int code = 0; code != 27 && !timeup();) {
+            code = platform().getch();
+            std::printf("%d\n", code);
+            std::fflush(stdout);
+            if (code == 9) showpage(page = (page + 1) % 4);
+        }
+    } else {
+        platform().enterScanMode(printscan);
+        while (!escape && !timeup()) {
+            if (pagerequest) {
+                pagerequest = 0;
+                page = (page + 1) % 4;
+            }
+            showpage(page);
+        }
+        platform().leaveScanMode();
+    }
+    OutVga();
+    return 0;
+}
+
+}  // namespace
+}  // namespace zr
+
+int main(int argc, char** argv) { return zr::run(argc, argv); }

@@ -1,0 +1,82 @@
+// What the fuzz targets share: a private working folder, writing an input as a named file, and a
+// platform that shows nothing and never waits.
+#pragma once
+
+#include <ftw.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "platform/platform.h"
+
+namespace zr::fuzz {
+
+// Each target runs in a fresh folder of its own, so the game's fixed file names cannot meet
+// the files of another target running at the same time; it goes when the run ends.
+inline char scratch[] = "/tmp/zr-fuzz-XXXXXX";
+
+inline void enterscratchfolder() {
+    if (!mkdtemp(scratch) || chdir(scratch) != 0) {
+        std::perror("zr fuzz: scratch folder");
+        std::abort();
+    }
+    std::atexit([] {
+        nftw(
+            scratch,
+            [](const char* p, const struct stat*, int, struct FTW*) { return ::remove(p); }, 8,
+            FTW_DEPTH | FTW_PHYS);
+    });
+}
+
+// The game ends itself with exit(): while a target runs the game, that becomes this exception,
+// so the next input can be tried; any other exit is libFuzzer's own and goes through.
+struct GameExit {
+    int status;
+};
+inline bool catchexits = false;
+
+inline void writefile(const char* name, const uint8_t* data, size_t size) {
+    FILE* f = std::fopen(name, "wb");
+    if (!f || (size && std::fwrite(data, 1, size, f) != size) || std::fclose(f) != 0) {
+        std::perror(name);
+        std::abort();
+    }
+}
+
+// Every check of a target ends here: the input that broke it is kept by libFuzzer.
+inline void require(bool condition, const char* what) {
+    if (!condition) {
+        std::fprintf(stderr, "zr fuzz: broken: %s\n", what);
+        std::abort();
+    }
+}
+
+class QuietPlatform : public Platform {
+public:
+    bool available() override { return true; }
+    void open() override {}
+    void close() override {}
+    void show(const uint8_t*, const uint8_t*) override {}
+    void present() override {}
+    void waitTick() override {}
+    void enterScanMode(ScanByteHandler) override {}
+    void leaveScanMode() override {}
+    int getch() override { return 27; }
+    void idle() override {}
+    uint32_t clockSeconds() override { return 0; }
+    void delay(int) override {}
+};
+
+}  // namespace zr::fuzz
+
+extern "C" [[noreturn]] void __real_exit(int status);
+extern "C" [[noreturn]] void __wrap_exit(int status) {
+    if (zr::fuzz::catchexits) {
+        zr::fuzz::catchexits = false;
+        throw zr::fuzz::GameExit{status};
+    }
+    __real_exit(status);
+}

@@ -1,0 +1,30 @@
+# Key presses reach the program in order: as set-1 make and break bytes in scan mode, and as
+# console codes in the menus.
+. "$(dirname "$0")/helpers.bash"
+startx
+
+# Scan mode. One key; two keys down at once; grey keys with their E0h prefix (up arrow, keypad
+# Enter, Insert); F11, which also switches full screen; a key held long enough to repeat;
+# Escape, which ends the program.
+startshowcase --exit-after 60
+xdotool key a
+xdotool keydown a keydown s keyup a keyup s
+xdotool key Up KP_Enter Insert F11
+xdotool keydown d
+sleep 1.5
+xdotool keyup d
+xdotool key Escape
+waitshowcase
+[ "$status" = 0 ] || fail "zr-showcase ended with status $status"
+got=$(tr '\n' ' ' <"$work/out")
+want='^1e 9e 1e 1f 9e 9f e0 48 e0 c8 e0 1c e0 9c e0 52 e0 d2 57 d7 20 (20 ){3,}a0 01 '
+[[ "$got" =~ $want ]] || fail "scan bytes: $got"
+
+# The console read: letters as typed, Tab, Enter, 0 then the scan code for the arrows (also the
+# keypad's while Num Lock is off) and F11, Space, and Escape, which ends the program.
+startshowcase --console --exit-after 60
+xdotool key a shift+z Tab Return Up KP_Left space F11 Escape
+waitshowcase
+[ "$status" = 0 ] || fail "zr-showcase ended with status $status"
+got=$(tr '\n' ' ' <"$work/out")
+[ "$got" = "97 90 9 13 0 72 0 75 32 0 133 27 " ] || fail "console codes: $got"

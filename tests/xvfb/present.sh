@@ -1,0 +1,69 @@
+# The pattern page is shown through its colour table in the window, 4:3, centred when the window
+# is resized.
+. "$(dirname "$0")/helpers.bash"
+startx
+startshowcase --page 2 --exit-after 30
+
+geometry=$(xdotool getwindowgeometry "$wid" | sed -n 's/.*Geometry: //p')
+[ "$geometry" = 960x720 ] || fail "window is $geometry, not three times 320x240 on a 1280x1024 screen"
+
+# Expected colours: 6-bit components (63,0,0), (0,32,0), (5,10,60), (63,63,63) as 8 bits.
+RED=FF0000 GREEN=008200 BLUE=1428F3 WHITE=FFFFFF BLACK=000000
+
+# Checks pixels given as "x y colour" lines against a screenshot of the window.
+check() {
+    local shot=$1 failed=0
+    while read -r x y want; do
+        got=$(pixel "$shot" "$x" "$y")
+        [ "$got" = "$want" ] || { echo "pixel ($x,$y) is $got, not $want" >&2; failed=1; }
+    done
+    [ "$failed" = 0 ] || fail "wrong picture in $shot"
+}
+
+sleep 0.5
+import -window "$wid" "$work/whole.png"
+# Scale 3 across, 3.6 down: the quadrants meet at (480, 360); the 60x50 block at page (40, 25)
+# covers 120..299 across and 90..269 down, a square.
+check "$work/whole.png" <<END
+5 5 $RED
+954 5 $GREEN
+5 714 $BLUE
+954 714 $WHITE
+478 358 $RED
+482 358 $GREEN
+478 362 $BLUE
+482 362 $WHITE
+121 91 $WHITE
+298 91 $WHITE
+121 268 $WHITE
+298 268 $WHITE
+118 180 $RED
+301 180 $RED
+210 88 $RED
+210 271 $RED
+END
+
+# A wider window keeps the shape: the same picture, bars of 120 at either side.
+# (moved to the corner first: a screenshot only holds what is on the screen)
+xdotool windowmove "$wid" 0 0 windowsize "$wid" 1200 720
+for _ in $(seq 50); do
+    [ "$(xdotool getwindowgeometry "$wid" | sed -n 's/.*Geometry: //p')" = 1200x720 ] && break
+    sleep 0.1
+done
+sleep 0.5
+import -window "$wid" "$work/wide.png"
+check "$work/wide.png" <<END
+60 360 $BLACK
+118 360 $BLACK
+1081 360 $BLACK
+1140 360 $BLACK
+122 5 $RED
+1077 5 $GREEN
+241 91 $WHITE
+418 268 $WHITE
+238 180 $RED
+END
+
+xdotool key Escape
+waitshowcase
+[ "$status" = 0 ] || fail "zr-showcase ended with status $status"

@@ -1,0 +1,168 @@
+// zr-setmake SOURCE.txt OUTPUT: makes a settings file (276 bytes) from its readable text source.
+//
+// The source is a list of lines (`;` starts a comment):
+//   place LETTER TEAM COLOUR SLOT            cursor LETTER in team row 0..5, colour 0..5, slot 0..3
+//   keys LETTER UP DOWN LEFT RIGHT SHIFT     its five scan codes, 0..127 (0: never defined)
+//   map NUMBER                               the chosen map, 0..32767
+// The result keeps what the menus keep: every cursor at most once, every colour in one team row.
+// Exit status: 0 done; 2 usage or source error (one line naming the file and line); 1 the output
+// cannot be written.
+#include <charconv>
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int PLACEBYTES = 144;  // team*24 + colour*4 + slot
+constexpr int KEYBYTES = 130;    // 26 records: up, down, left, right, shift
+constexpr int FILEBYTES = PLACEBYTES + KEYBYTES + 2;
+
+struct SourceError {
+    std::string message;
+};
+
+long number(const std::string& word, long low, long high, const char* what) {
+    long value = 0;
+    auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), value);
+    if (ec != std::errc() || end != word.data() + word.size() || value < low || value > high) {
+        throw SourceError{std::string(what) + " must be a number " + std::to_string(low) + ".." +
+                          std::to_string(high) + ", not \"" + word + "\""};
+    }
+    return value;
+}
+
+int letter(const std::string& word) {
+    if (word.size() != 1 || word[0] < 'A' || word[0] > 'Z') {
+        throw SourceError{"a cursor is a letter A..Z, not \"" + word + "\""};
+    }
+    return word[0] - 'A';
+}
+
+class Settings {
+public:
+    Settings() : bytes_(FILEBYTES, 0) {}
+
+    void line(const std::vector<std::string>& w) {
+        if (w[0] == "place") {
+            arity(w, 5);
+            place(letter(w[1]), number(w[2], 0, 5, "team"), number(w[3], 0, 5, "colour"),
+                  number(w[4], 0, 3, "slot"));
+        } else if (w[0] == "keys") {
+            arity(w, 7);
+            keys(letter(w[1]), w);
+        } else if (w[0] == "map") {
+            arity(w, 2);
+            if (mapgiven_) throw SourceError{"the map number is given twice"};
+            mapgiven_ = true;
+            long map = number(w[1], 0, 32767, "the map number");
+            bytes_[PLACEBYTES + KEYBYTES] = static_cast<uint8_t>(map & 0xFF);
+            bytes_[PLACEBYTES + KEYBYTES + 1] = static_cast<uint8_t>(map >> 8);
+        } else {
+            throw SourceError{"unknown line \"" + w[0] + "\" (place, keys or map)"};
+        }
+    }
+
+    const std::vector<uint8_t>& bytes() const { return bytes_; }
+
+private:
+    static void arity(const std::vector<std::string>& w, size_t n) {
+        if (w.size() != n) {
+            throw SourceError{"\"" + w[0] + "\" takes " + std::to_string(n - 1) + " values"};
+        }
+    }
+
+    void place(int c, long team, long colour, long slot) {
+        if (teamofcursor_[c] >= 0) {
+            throw SourceError{std::string("cursor ") + char('A' + c) + " is placed twice"};
+        }
+        uint8_t& at = bytes_[team * 24 + colour * 4 + slot];
+        if (at != 0) throw SourceError{"that place already holds a cursor"};
+        // A colour belongs to one team row: the set-up screen could not show it otherwise.
+        for (int t = 0; t < 6; t++) {
+            for (int s = 0; s < 4; s++) {
+                if (t != team && bytes_[t * 24 + colour * 4 + s] != 0) {
+                    throw SourceError{"colour " + std::to_string(colour) +
+                                      " already stands in team row " + std::to_string(t)};
+                }
+            }
+        }
+        at = static_cast<uint8_t>(c + 1);
+        teamofcursor_[c] = static_cast<int>(team);
+    }
+
+    void keys(int c, const std::vector<std::string>& w) {
+        if (keysgiven_[c]) {
+            throw SourceError{std::string("the keys of cursor ") + char('A' + c) +
+                              " are given twice"};
+        }
+        keysgiven_[c] = true;
+        static const char* const names[5] = {"up", "down", "left", "right", "shift"};
+        for (int k = 0; k < 5; k++) {
+            std::string what = std::string("the ") + names[k] + " key";
+            bytes_[PLACEBYTES + 5 * c + k] =
+                static_cast<uint8_t>(number(w[2 + k], 0, 127, what.c_str()));
+        }
+    }
+
+    std::vector<uint8_t> bytes_;
+    int teamofcursor_[26] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
+                             -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+    bool keysgiven_[26] = {};
+    bool mapgiven_ = false;
+};
+
+std::vector<std::string> words(const std::string& text) {
+    std::istringstream in(text.substr(0, text.find(';')));
+    std::vector<std::string> w;
+    for (std::string s; in >> s;) w.push_back(s);
+    return w;
+}
+
+// Written beside the target and renamed over it, so that a failed write leaves no half file.
+bool writefile(const std::string& path, const std::vector<uint8_t>& bytes) {
+    std::string temporary = path + ".tmp";
+    FILE* f = std::fopen(temporary.c_str(), "wb");
+    if (!f) return false;
+    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    ok = (std::fclose(f) == 0) && ok;
+    if (ok) ok = std::rename(temporary.c_str(), path.c_str()) == 0;
+    if (!ok) std::remove(temporary.c_str());
+    return ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::cerr << "usage: zr-setmake SOURCE.txt OUTPUT\n";
+        return 2;
+    }
+    std::ifstream in(argv[1]);
+    if (!in) {
+        std::cerr << argv[1] << ": cannot be read\n";
+        return 2;
+    }
+    Settings settings;
+    int lineno = 0;
+    for (std::string text; std::getline(in, text);) {
+        lineno++;
+        std::vector<std::string> w = words(text);
+        if (w.empty()) continue;
+        try {
+            settings.line(w);
+        } catch (const SourceError& e) {
+            std::cerr << argv[1] << ":" << lineno << ": " << e.message << "\n";
+            return 2;
+        }
+    }
+    if (!writefile(argv[2], settings.bytes())) {
+        std::cerr << argv[2] << ": cannot be written\n";
+        return 1;
+    }
+    return 0;
+}
