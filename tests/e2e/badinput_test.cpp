@@ -52,6 +52,18 @@ TEST(MissingMaps, InvalidFilesAreSkippedAndANumberBeyondTheLastTakesTheLast) {
     }
 }
 
+TEST(MissingMaps, ABattleThatCannotBeSetUpGoesBackToTheMenu) {
+    GameFolder g;
+    g.map("zrtab1.pcx", 8, 6, GREEN, true);  // no square a cursor could stand on
+    g.settings(twoplayers());
+    const RunResult r = g.run("shot menu\nkey Enter\nshot refused\nkey Escape\n");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, FAREWELL);
+    // The same menu in the play palette, not the backdrop's.
+    EXPECT_EQ(g.shot("refused"), g.shot("menu"));
+    EXPECT_EQ(g.read("zrset.dat"), twoplayers().bytes);
+}
+
 // Damaged settings load without a crash to what the file documents, and the menu's exit
 // writes that state back whole.
 TEST(DamagedSettings, LoadToTheDocumentedStateAndAreWrittenBackWhole) {

@@ -68,12 +68,13 @@ GameFolder::~GameFolder() {
     fs::remove_all(root_, ec);
 }
 
-void GameFolder::map(const std::string& name, int w, int h, Rgb ground) {
+void GameFolder::map(const std::string& name, int w, int h, Rgb ground, bool wallsOnly) {
     std::vector<uint8_t> pixels(64000, 255), palette(768, 0);
     const int x0 = (320 - w) / 2, y0 = (200 - h) / 2;
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
-            const bool wall = x == 0 || y == 0 || x == w - 1 || y == h - 1 || (x == 2 && y == 2);
+            const bool wall =
+                wallsOnly || x == 0 || y == 0 || x == w - 1 || y == h - 1 || (x == 2 && y == 2);
             pixels[(y0 + y) * 320 + x0 + x] = wall ? 32 : 48;
         }
     }

@@ -39,8 +39,8 @@ public:
     GameFolder& operator=(const GameFolder&) = delete;
 
     // A w x h battlefield centred on the picture: walls all round, ground of the given colour
-    // inside, one wall square at (2, 2).
-    void map(const std::string& name, int w, int h, Rgb ground);
+    // inside, one wall square at (2, 2); or walls only.
+    void map(const std::string& name, int w, int h, Rgb ground, bool wallsOnly = false);
     void write(const std::string& name, const std::vector<uint8_t>& bytes);
     void settings(const SettingsBytes& s) { write("zrset.dat", s.bytes); }
     std::vector<uint8_t> read(const std::string& name) const;
