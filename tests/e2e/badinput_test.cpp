@@ -1,9 +1,12 @@
 // Game folders the menus never write: missing or invalid maps, damaged or unwritable settings.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "gamefolder.h"
 
@@ -133,6 +136,47 @@ TEST(DamagedSettings, AReadOnlyFolderKeepsTheOldFileAndTheGamePlays) {
     EXPECT_EQ(g.read("zrset.dat"), s.bytes);
     EXPECT_EQ(std::distance(fs::directory_iterator(g.path), fs::directory_iterator()), 3)
         << "no stray file";
+}
+
+}  // namespace
+}  // namespace zr::e2e
+
+namespace zr::e2e {
+namespace {
+
+TEST(HeadlessTool, MistakesAreRefusedBeforeTheGameStarts) {
+    GameFolder g;
+    g.map("zrtab1.pcx", 60, 40, GREEN);
+    g.settings(twoplayers());
+    const std::string folder = g.path.string();
+    {
+        std::ofstream(g.path / "good.txt") << "key Escape\n";
+        std::ofstream(g.path / "bad.txt") << "key Escape\nkey Banana\n";
+    }
+    const std::string tool = ZR_BIN_DIR "/zr-headless";
+    const std::pair<std::string, std::string> cases[] = {
+        {"", "no script"},
+        {"--dir " + folder + " " + folder + "/bad.txt", "line 2: unknown key 'Banana'"},
+        {"--dir " + folder + " " + folder + "/missing.txt", "cannot read the script"},
+        {"--dir " + folder + " " + folder, "cannot read the script"},
+        {"--dir " + folder + "/nowhere " + folder + "/good.txt", "cannot enter the folder"},
+        {"--seed x --dir " + folder + " " + folder + "/good.txt", "--seed takes a whole number"},
+        {"--seed 4294967296 " + folder + "/good.txt", "--seed takes a whole number"},
+        {"--fast " + folder + "/good.txt", "unknown option --fast"},
+        {folder + "/good.txt " + folder + "/good.txt", "one script only"},
+        {"--dir", "--dir needs a value"},
+    };
+    for (const auto& [args, message] : cases) {
+        const std::string err = (g.path.parent_path() / "tool.err").string();
+        const std::string out = (g.path.parent_path() / "tool.out").string();
+        const int raw = std::system((tool + " " + args + " >" + out + " 2>" + err).c_str());
+        EXPECT_EQ(WEXITSTATUS(raw), 2) << args;
+        std::ifstream e(err), o(out);
+        const std::string text((std::istreambuf_iterator<char>(e)), {});
+        EXPECT_NE(text.find(message), std::string::npos) << args << ": " << text;
+        EXPECT_EQ(o.peek(), EOF) << args;
+    }
+    EXPECT_EQ(g.read("zrset.dat"), twoplayers().bytes);
 }
 
 }  // namespace
