@@ -53,18 +53,23 @@ int main(int argc, char** argv) {
     }
     if (scriptPath.empty()) return usage("no script");
 
-    std::ifstream in(scriptPath, std::ios::binary);
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (!in.is_open() || in.bad() || fs::is_directory(scriptPath)) {
+    std::error_code ec;
+    if (fs::is_directory(scriptPath, ec)) return usage("cannot read the script " + scriptPath);
+    std::string text;
+    try {
+        std::ifstream in(scriptPath, std::ios::binary);
+        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        if (!in.is_open() || in.bad()) return usage("cannot read the script " + scriptPath);
+    } catch (const std::exception&) {  // a read error of the stream buffer
         return usage("cannot read the script " + scriptPath);
     }
     zr::ScriptParse script = zr::parsescript(text);
     if (!script.error.empty()) return usage(scriptPath + ": " + script.error);
 
     // Both folders are named from where the tool was started, before it moves into the game's.
-    std::error_code ec;
     fs::path shotsDir = fs::absolute(shots.empty() ? fs::path(".") : fs::path(shots), ec);
-    if (!shots.empty() && !fs::is_directory(shotsDir) && !fs::create_directories(shotsDir, ec)) {
+    if (!shots.empty() && !fs::is_directory(shotsDir, ec) &&
+        !fs::create_directories(shotsDir, ec)) {
         return usage("cannot make the folder " + shots);
     }
     if (!dir.empty()) {
