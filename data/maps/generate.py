@@ -289,11 +289,11 @@ def valley():
         ("w", "wall", 4, (48, 96, 168)),    # shallow water
         ("R", "wall", 5, (116, 110, 102)),  # rock
         ("r", "wall", 6, (140, 132, 120)),  # rock, lit
-        ("1", "ground", 0, (66, 104, 50)),
-        ("2", "ground", 1, (74, 114, 54)),
-        ("3", "ground", 2, (82, 122, 58)),
-        ("4", "ground", 3, (92, 130, 62)),
-        ("5", "ground", 4, (104, 138, 66)),
+        ("1", "ground", 0, (88, 106, 58)),
+        ("2", "ground", 1, (96, 114, 62)),
+        ("3", "ground", 2, (104, 122, 66)),
+        ("4", "ground", 3, (114, 130, 70)),
+        ("5", "ground", 4, (124, 138, 76)),
         ("=", "ground", 5, (128, 98, 64)),  # dirt road
         ("-", "ground", 6, (150, 114, 72)),  # bridge planks
         (":", "ground", 7, (176, 160, 96)),  # river bank sand
@@ -401,14 +401,14 @@ def arena():
 
 def labyrinth():
     legend = [
-        ("#", "wall", 0, (96, 100, 128)),
-        ("%", "wall", 1, (112, 116, 146)),
-        ("&", "wall", 2, (128, 132, 164)),
-        ("@", "wall", 3, (72, 74, 96)),
-        (".", "ground", 0, (58, 48, 40)),
-        (",", "ground", 1, (66, 54, 44)),
-        (":", "ground", 2, (76, 62, 50)),
-        ("+", "ground", 3, (96, 78, 54)),  # hall floor
+        ("#", "wall", 0, (150, 152, 170)),
+        ("%", "wall", 1, (166, 168, 186)),
+        ("&", "wall", 2, (182, 184, 200)),
+        ("@", "wall", 3, (120, 122, 140)),
+        (".", "ground", 0, (92, 80, 68)),
+        (",", "ground", 1, (100, 88, 74)),
+        (":", "ground", 2, (110, 96, 80)),
+        ("+", "ground", 3, (132, 112, 80)),  # hall floor
     ]
     m = Map("zrtab03", 157, 97, "Labyrinth: three-square corridors with loops and five halls",
             legend, "#")
@@ -433,9 +433,9 @@ def archipelago():
         ("B", "wall", 3, (16, 34, 78)),     # border sea
         ("^", "wall", 4, (96, 92, 84)),     # peaks
         (".", "ground", 0, (196, 178, 120)),  # beach
-        (",", "ground", 1, (120, 150, 72)),  # grass
-        (":", "ground", 2, (98, 132, 62)),
-        ("'", "ground", 3, (80, 112, 56)),  # wood floor, inland
+        (",", "ground", 1, (126, 140, 80)),  # grass
+        (":", "ground", 2, (114, 128, 72)),
+        ("'", "ground", 3, (102, 116, 66)),  # woods, inland
         ("=", "ground", 4, (140, 104, 64)),  # bridge
     ]
     m = Map("zrtab05", 150, 96, "Archipelago: islands in a blue sea, joined by wooden bridges",
@@ -464,12 +464,12 @@ def archipelago():
 
 def corridors():
     legend = [
-        ("#", "wall", 0, (64, 80, 100)),
-        ("H", "wall", 1, (88, 108, 132)),
-        ("I", "wall", 2, (110, 132, 156)),
-        (".", "ground", 0, (44, 46, 52)),
-        (",", "ground", 1, (52, 54, 62)),
-        ("-", "ground", 2, (70, 66, 40)),   # hatched gate floor
+        ("#", "wall", 0, (40, 52, 70)),
+        ("H", "wall", 1, (56, 72, 96)),
+        ("I", "wall", 2, (70, 88, 112)),
+        (".", "ground", 0, (84, 86, 94)),
+        (",", "ground", 1, (94, 96, 104)),
+        ("-", "ground", 2, (118, 106, 62)),  # gate floor
     ]
     m = Map("zrtab06", 72, 46, "Corridors: five long halls, staggered gates and side rooms",
             legend, ".")
@@ -504,9 +504,9 @@ def fortresses():
         ("W", "wall", 4, (34, 70, 130)),     # moat
         ("T", "wall", 5, (34, 74, 36)),      # trees
         ("M", "wall", 6, (196, 190, 170)),   # monument
-        (".", "ground", 0, (84, 120, 58)),
-        (",", "ground", 1, (94, 130, 62)),
-        (":", "ground", 2, (104, 138, 68)),
+        (".", "ground", 0, (100, 112, 64)),
+        (",", "ground", 1, (108, 120, 68)),
+        (":", "ground", 2, (118, 128, 72)),
         ("=", "ground", 3, (132, 110, 76)),  # courtyard
         ("-", "ground", 4, (146, 108, 66)),  # drawbridge
     ]
@@ -556,9 +556,9 @@ def catacombs():
         ("#", "wall", 0, (150, 138, 112)),
         ("%", "wall", 1, (170, 158, 130)),
         ("&", "wall", 2, (128, 116, 94)),
-        (".", "ground", 0, (46, 36, 34)),
-        (",", "ground", 1, (56, 42, 38)),
-        ("+", "ground", 2, (74, 50, 44)),  # crypts
+        (".", "ground", 0, (96, 78, 70)),
+        (",", "ground", 1, (106, 86, 76)),
+        ("+", "ground", 2, (124, 96, 82)),  # crypts
     ]
     m = Map("zrtab08", 61, 40, "Catacombs: a tight maze of two-square passages and three crypts",
             legend, "#")
@@ -613,12 +613,12 @@ def caverns():
 
 def rings():
     legend = [
-        ("#", "wall", 0, (120, 116, 124)),
-        ("%", "wall", 1, (160, 154, 164)),
-        ("&", "wall", 2, (196, 190, 200)),
-        (".", "ground", 0, (70, 60, 86)),
-        (",", "ground", 1, (80, 68, 98)),
-        (":", "ground", 2, (92, 78, 112)),
+        ("#", "wall", 0, (176, 172, 186)),
+        ("%", "wall", 1, (200, 196, 210)),
+        ("&", "wall", 2, (222, 218, 230)),
+        (".", "ground", 0, (96, 86, 112)),
+        (",", "ground", 1, (106, 96, 124)),
+        (":", "ground", 2, (118, 106, 136)),
         ("*", "ground", 3, (150, 120, 60)),  # the centre
     ]
     m = Map("zrtab10", 96, 96, "Rings: seven walled squares round a golden centre, gates turning",
@@ -657,10 +657,10 @@ def gorge():
         ("v", "wall", 2, (44, 48, 66)),      # cliff
         ("T", "wall", 3, (30, 72, 60)),      # pines
         ("R", "wall", 4, (110, 116, 128)),   # boulders
-        (".", "ground", 0, (200, 206, 216)),  # snow
-        (",", "ground", 1, (184, 192, 206)),
-        (":", "ground", 2, (168, 178, 196)),
-        ("=", "ground", 3, (120, 170, 200)),  # ice bridges
+        (".", "ground", 0, (172, 178, 190)),  # snow
+        (",", "ground", 1, (160, 166, 180)),
+        (":", "ground", 2, (148, 154, 170)),
+        ("=", "ground", 3, (110, 150, 180)),  # ice bridges
     ]
     m = Map("zrtab12", 158, 40, "Gorge: two snowfields split by an abyss, five ice bridges",
             legend, ".")
@@ -698,10 +698,10 @@ def crossroads():
         ("D", "wall", 4, (72, 118, 112)),
         ("T", "wall", 5, (40, 92, 44)),      # park trees
         ("F", "wall", 6, (90, 150, 190)),    # fountain
-        (".", "ground", 0, (64, 64, 70)),    # street
-        ("-", "ground", 1, (150, 150, 136)),  # road marks
-        (",", "ground", 2, (112, 110, 104)),  # pavement
-        ("g", "ground", 3, (86, 132, 64)),   # park lawn
+        (".", "ground", 0, (96, 96, 102)),   # street
+        ("-", "ground", 1, (170, 170, 150)),  # road marks
+        (",", "ground", 2, (132, 130, 122)),  # pavement
+        ("g", "ground", 3, (110, 128, 70)),  # park lawn
         ("p", "ground", 4, (168, 150, 118)),  # plaza
     ]
     street, bw, bh = 3, 8, 6

@@ -43,6 +43,7 @@ bool isourpicture(const uint8_t* h) {
 
 // Bytes that the file does not hold read as 255, like bytes past its end.
 bool readat(int fd, long from, uint8_t* out, long n, long size) {
+    if (n <= 0) return true;
     std::memset(out, OUTSIDE, size_t(n));
     const long have = from < 0 || from >= size ? 0 : (size - from < n ? size - from : n);
     long done = 0;

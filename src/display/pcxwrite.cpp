@@ -1,7 +1,6 @@
 #include "display/pcxwrite.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -75,12 +74,12 @@ bool writepcx(const std::string& path, const uint8_t* pixels, const uint8_t* pal
     const std::vector<uint8_t> bytes = encodepcx(pixels, palette);
     // A temporary file beside the target, renamed over it once complete: a reader never sees a
     // half-written picture, and a failed write leaves the old one in place.
-    std::string temp = path + ".XXXXXX";
-    const int fd = ::mkstemp(temp.data());
+    static unsigned serial = 0;
+    const std::string temp =
+        path + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(serial++);
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0) return false;
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    bool ok = ::fchmod(fd, 0666 & ~mask) == 0 && writeall(fd, bytes);
+    bool ok = writeall(fd, bytes) && ::fsync(fd) == 0;
     ok = (::close(fd) == 0) && ok;
     if (ok) ok = std::rename(temp.c_str(), path.c_str()) == 0;
     if (!ok) ::unlink(temp.c_str());

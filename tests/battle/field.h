@@ -31,6 +31,9 @@ public:
                     putman(x, y, sizex, rows[y][x] - '0', health, tab_);
         bigtab = tab_;
     }
+    Field(const Field&) = delete;  // bigtab points into the block
+    Field& operator=(const Field&) = delete;
+
     ALLIN16* tab() { return tab_; }
     ALLIN16& at(int x, int y) { return tab_[y * sizex + x]; }
     uint16_t word(int x, int y) { return peekwhatis(x, y, sizex, tab_); }

@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "display/vga.h"
+#include "pcxfiles.h"
 
 namespace zr {
 namespace {
@@ -18,10 +19,7 @@ std::vector<uint8_t> readBytes(const fs::path& p) {
     return {std::istreambuf_iterator<char>(in), {}};
 }
 
-struct Picture {
-    std::vector<uint8_t> pixels = std::vector<uint8_t>(PAGESIZE, 0);
-    std::vector<uint8_t> palette = std::vector<uint8_t>(768, 0);
-};
+using test::Picture;
 
 TEST(PcxWrite, HeaderDescribesA320By200PictureOf256Colours) {
     Picture pic;
@@ -39,6 +37,7 @@ TEST(PcxWrite, HeaderDescribesA320By200PictureOf256Colours) {
 
 TEST(PcxWrite, RunsStopAtRowEndsAndAt63AndHighValuesAlwaysCarryACount) {
     Picture pic;
+    pic.pixels.assign(PAGESIZE, 0);
     uint8_t* row0 = pic.pixels.data();
     row0[0] = 5;     // alone, low: one raw byte
     row0[1] = 0xC0;  // alone, would read as a count: escaped
@@ -65,15 +64,8 @@ TEST(PcxWrite, RunsStopAtRowEndsAndAt63AndHighValuesAlwaysCarryACount) {
 
 class PcxWriteFile : public ::testing::Test {
 protected:
-    fs::path dir;
-    void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("zr-pcxwrite-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-               "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
+    test::TempDir temp;
+    fs::path dir = temp.path;
 };
 
 TEST_F(PcxWriteFile, WritesTheEncodedBytesAndReplacesAnOldFileWithoutLeftovers) {

@@ -1,0 +1,161 @@
+#include "battle/gradient.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "battle/cursors.h"
+#include "field.h"
+
+namespace zr {
+namespace {
+
+using testing::Field;
+
+std::vector<std::string> openField(int w, int h) {
+    return std::vector<std::string>(h, std::string(w, '.'));
+}
+
+// One sweep from a single planted 0 must carry 1, 2, 3... along the whole line of squares that
+// read each other in that direction, and give every other interior square 16001.
+TEST(Gradient, EachDirectionCarriesAlongAWholeLine) {
+    const int dx[8] = {-1, -1, 0, 1, 1, 1, 0, -1};
+    const int dy[8] = {0, -1, -1, -1, 0, 1, 1, 1};
+    for (int d = 0; d < 8; ++d) {
+        Field f(openField(7, 7));
+        // Plant where the line starts: the square that no interior square reads before it.
+        const int px = 3 + 2 * dx[d], py = 3 + 2 * dy[d];
+        f.at(px, py).gradient[2] = 0;
+        boostgradient(7, 7, 2, static_cast<int16_t>(d + 8), f.tab());  // only the low bits count
+        for (int y = 0; y < 7; ++y)
+            for (int x = 0; x < 7; ++x) {
+                uint16_t want = 16001;
+                if (x == 0 || y == 0 || x == 6 || y == 6) want = 16000;
+                for (int k = 0; k < 5; ++k)
+                    if (x == px - k * dx[d] && y == py - k * dy[d]) want = k + 1;
+                EXPECT_EQ(f.at(x, y).gradient[2], want)
+                    << "direction " << d << " at " << x << "," << y;
+                EXPECT_EQ(f.at(x, y).gradient[1], 16000);
+            }
+    }
+}
+
+TEST(Gradient, SignedSkipAndUnsignedWrap) {
+    // One interior square; its west neighbour is a border square holding n.
+    struct Case {
+        uint16_t v, n, want;
+    } cases[] = {{16000, 16000, 16001}, {100, 5, 6},         {0x7FFF, 0xBB80, 0x8000},
+                 {0x8000, 0, 0x8000},   {0xBB80, 0, 0xBB80}, {0xFFFE, 0, 0xFFFE},
+                 {0xFFFF, 7, 0},        {100, 0xFFFF, 0}};
+    for (const Case& c : cases) {
+        Field f(openField(3, 3));
+        f.at(1, 1).gradient[0] = c.v;
+        f.at(0, 1).gradient[0] = c.n;
+        boostgradient(3, 3, 0, 0, f.tab());
+        EXPECT_EQ(f.at(1, 1).gradient[0], c.want) << std::hex << c.v << " " << c.n;
+        EXPECT_EQ(f.at(0, 1).gradient[0], c.n);  // the border is never swept
+    }
+}
+
+TEST(Gradient, WallsStayAndDoNotPassValues) {
+    Field f({"#####", "#.#.#", "#####"});
+    f.at(1, 1).gradient[4] = 0;
+    for (int i = 0; i < 20; ++i) boostgradient(5, 3, 4, 0, f.tab());
+    EXPECT_EQ(f.at(2, 1).gradient[4], 0xBB80);
+    EXPECT_EQ(f.at(3, 1).gradient[4], 16020);  // fed only by a wall: grows by one per sweep
+    EXPECT_EQ(f.at(1, 1).gradient[4], 20);
+}
+
+TEST(Gradient, UnreachableSquareStopsAt8000) {
+    Field f({"###", "#.#", "###"});
+    for (int i = 0; i < 16767; ++i) boostgradient(3, 3, 5, static_cast<int16_t>(i), f.tab());
+    EXPECT_EQ(f.at(1, 1).gradient[5], 0x7FFF);
+    boostgradient(3, 3, 5, 3, f.tab());
+    EXPECT_EQ(f.at(1, 1).gradient[5], 0x8000);
+    for (int d = 0; d < 8; ++d) boostgradient(3, 3, 5, static_cast<int16_t>(d), f.tab());
+    EXPECT_EQ(f.at(1, 1).gradient[5], 0x8000);
+}
+
+TEST(Gradient, RefusesWhatNoCallerAsks) {
+    Field f(openField(3, 3));
+    f.at(1, 1).gradient[0] = 7;
+    boostgradient(2, 3, 0, 0, f.tab());
+    boostgradient(3, 2, 0, 0, f.tab());
+    boostgradient(3, 3, 6, 0, f.tab());
+    boostgradient(3, 3, -1, 0, f.tab());
+    EXPECT_EQ(f.at(1, 1).gradient[0], 7);
+}
+
+class Schedule : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::memset(HOWMANY, 0, sizeof HOWMANY);
+        std::memset(cursor, 0, sizeof cursor);
+    }
+    void TearDown() override {
+        std::memset(HOWMANY, 0, sizeof HOWMANY);
+        parity = 0;
+    }
+    // Every colour planted at a different square, so that each direction leaves its own print.
+    static void plant(Field& f) {
+        for (int k = 0; k < 6; ++k) f.at(2 + k % 3, 2 + k / 3 * 3).gradient[k] = 0;
+    }
+};
+
+TEST_F(Schedule, SweepsColoursWithMenInTheirDirection) {
+    struct Case {
+        int16_t parity;
+        int16_t colour;
+        int16_t direction;
+        int16_t parityAfter;
+    } cases[] = {
+        {6, 0, 6, 7}, {6, 3, 1, 7}, {32767, 2, 1, -32768}, {-32768, 2, 2, -32767}, {-1, 5, 4, 0}};
+    for (const Case& c : cases) {
+        std::memset(HOWMANY, 0, sizeof HOWMANY);
+        HOWMANY[c.colour] = 1;
+        Field want(openField(9, 8));
+        plant(want);
+        boostgradient(sizex, sizey, c.colour, c.direction, want.tab());
+        Field got(openField(9, 8));
+        plant(got);
+        parity = c.parity;
+        refreshallgradient();
+        EXPECT_EQ(parity, c.parityAfter);
+        EXPECT_EQ(std::memcmp(want.tab(), got.tab(), sizex * sizey * sizeof(ALLIN16)), 0)
+            << "parity " << c.parity << " colour " << c.colour;
+    }
+}
+
+TEST_F(Schedule, ColoursWithoutMenAreNotSwept) {
+    HOWMANY[0] = 4;
+    HOWMANY[3] = 2;
+    Field f(openField(9, 8));
+    plant(f);
+    parity = 6;
+    refreshallgradient();
+    for (int k : {1, 2, 4, 5}) EXPECT_EQ(f.at(2 + k % 3, 2 + k / 3 * 3).gradient[k], 0);
+    EXPECT_EQ(f.at(2, 2).gradient[0], 1);
+    EXPECT_EQ(f.at(2, 1).gradient[0], 2);  // swept with its south neighbour, backward
+}
+
+TEST_F(Schedule, PokeallcursorPlantsLiveCursors) {
+    Field f(openField(6, 5));
+    cursor[0] = {};
+    cursor[0].actif = 1;
+    cursor[0].x = 2;
+    cursor[0].y = 3;
+    cursor[0].color = 4;
+    cursor[0].val = 9;
+    cursor[7].x = 1;
+    cursor[7].y = 1;
+    cursor[7].color = 1;
+    cursor[7].val = 3;  // not live: not planted
+    pokeallcursor();
+    EXPECT_EQ(f.at(2, 3).gradient[4], 9);
+    EXPECT_EQ(f.at(2, 3).gradient[3], 16000);
+    EXPECT_EQ(f.at(1, 1).gradient[1], 16000);
+}
+
+}  // namespace
+}  // namespace zr

@@ -1,0 +1,151 @@
+// zr-sim: a battle from a map and a set of cursors, without a screen or a keyboard; the men of
+// every colour, the battlefield and the last page drawn come out as plain results.
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "battle/cursors.h"
+#include "battle/gradient.h"
+#include "battle/movement.h"
+#include "battle/setup.h"
+#include "battle/square.h"
+#include "display/pcx.h"
+#include "display/render.h"
+#include "display/vga.h"
+#include "frame/memory.h"
+#include "keyboard/keys.h"
+#include "keyboard/steering.h"
+#include "options.h"
+#include "platform/headless/headless.h"
+
+namespace zr::sim {
+namespace {
+
+constexpr int DONE = 0, FAILED = 1, USAGEERROR = 2, BADMAP = 4;
+
+int fail(int status, const std::string& message) {
+    std::fprintf(stderr, "zr-sim: %s\n", message.c_str());
+    return status;
+}
+
+bool writefile(const std::string& path, const void* data, size_t size) {
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (f == nullptr) return false;
+    const bool written = std::fwrite(data, 1, size, f) == size;
+    return std::fclose(f) == 0 && written;
+}
+
+bool readable(const std::string& path) {
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (f == nullptr) return false;
+    std::fclose(f);
+    return true;
+}
+
+// The named cursors, in cursor-index order, as the settings rebuild and the random draw would
+// leave them; the others stay out of the battle.
+std::string placecursors(const Options& o) {
+    std::memset(cursor, 0, sizeof cursor);
+    for (int i = 0; i < 26; i++) {
+        const CursorOption& c = o.cursors[i];
+        if (!c.named) continue;
+        if (c.x < 1 || c.x > sizex - 2 || c.y < 1 || c.y > sizey - 2 || !cangoto(c.x, c.y)) {
+            return std::string("cursor ") + char('A' + i) + " at (" + std::to_string(c.x) + "," +
+                   std::to_string(c.y) + ") is not on an interior square that is not a wall (map " +
+                   std::to_string(sizex) + "x" + std::to_string(sizey) + ")";
+        }
+        CURSOR& r = cursor[i];
+        r.x = c.x;
+        r.y = c.y;
+        r.select = r.actif = r.visible = 1;
+        r.color = uint8_t(c.color);
+        r.up = c.up;
+        r.down = c.down;
+        r.left = c.left;
+        r.right = c.right;
+    }
+    return "";
+}
+
+// One battle frame as the game's loop runs it, less the showing of the page.
+void frame(int64_t f) {
+    setpage(int16_t(f % 2));
+    movecursor();
+    resetkeys();
+    movesquare();
+    refreshallgradient();
+    dispallsquare();
+    dispallcursor(int16_t(f % 256));
+}
+
+int run(const Options& o) {
+    std::vector<KeyEvent> events;
+    if (!o.keys.empty()) {
+        const std::string error = readkeyfile(o.keys, events);
+        if (!error.empty()) return fail(USAGEERROR, error);
+    }
+
+    HeadlessPlatform headless;
+    headless.setFreeRunning(true);
+    setPlatform(&headless);
+    allocseg();
+
+    if (!readable(o.map)) return fail(BADMAP, "cannot read the map '" + o.map + "'");
+    setpage(1);  // scratch for the picture, as at the game's start
+    if (!chargetab(o.map.c_str())) return fail(BADMAP, "'" + o.map + "' is not a valid map");
+    filltabval();
+    fillgoto();
+    const std::string error = placecursors(o);
+    if (!error.empty()) return fail(USAGEERROR, error);
+    if (!putmenenhanced(o.percent)) return fail(BADMAP, "the battle cannot be set up on this map");
+
+    erasepage(0);
+    erasepage(1);
+    runscanmode();
+    size_t next = 0;
+    const auto start = std::chrono::steady_clock::now();
+    for (int64_t f = 0; f < o.frames; f++) {
+        // Events of frame f arrive between frames f-1 and f, through the keyboard's byte rule.
+        for (; next < events.size() && events[next].frame == f; next++) {
+            DEPOTEINT09H(uint8_t(events[next].scan | (events[next].down ? 0 : 0x80)));
+        }
+        frame(f);
+    }
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    leavescanmode();
+
+    if (o.bench) {
+        const double fps = took.count() > 0 ? double(o.frames) / took.count() : 0;
+        std::fprintf(stderr, "zr-sim: %lld frames in %.3f s: %.1f frames per second\n",
+                     static_cast<long long>(o.frames), took.count(), fps);
+    }
+    if (!o.dump.empty() &&
+        !writefile(o.dump, bigtab, size_t(sizex) * size_t(sizey) * sizeof(ALLIN16))) {
+        return fail(FAILED, "cannot write '" + o.dump + "'");
+    }
+    const int lastpage = o.frames > 0 ? int((o.frames - 1) % 2) : 0;
+    if (!o.page.empty() && !writefile(o.page, vgapages[lastpage], PAGESIZE)) {
+        return fail(FAILED, "cannot write '" + o.page + "'");
+    }
+    std::printf("howmany");
+    for (int16_t c = 0; c < 6; c++) std::printf(" %d", stillhowmany(c));
+    std::printf("\n");
+    return DONE;
+}
+
+}  // namespace
+}  // namespace zr::sim
+
+int main(int argc, char** argv) {
+    using namespace zr::sim;
+    Options o;
+    const std::string error = parseoptions(argc, argv, o);
+    if (o.help) {
+        std::fputs(USAGE, stdout);
+        return DONE;
+    }
+    if (!error.empty()) return fail(USAGEERROR, error + " (zr-sim --help for usage)");
+    return run(o);
+}
