@@ -1,6 +1,9 @@
 # The real game in a window under Xvfb: set-up screen, a battle steered from the keyboard, back
 # to the menu with Enter, out with Escape; status 0, the farewell line, the settings written.
 set -euo pipefail
+# Under the sanitizers the desktop libraries that SDL loads (D-Bus, X, GL) leak at exit, with
+# stacks the fast unwinder cannot name; the game's own code is leak-checked through zr-headless.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 
 bin=${ZR_BIN_DIR:?ZR_BIN_DIR is not set}
 data=${ZR_DATA_DIR:?ZR_DATA_DIR is not set}
@@ -47,23 +50,33 @@ timeout 10 xdotool windowfocus --sync "$wid" || fail "the window did not take th
 # (index 2: 32, 16, 16) and full-health men of colour 0 (red) and colour 1 (green).
 frame='#824141'
 screenshot() {
-    sleep "$2"
     import -window "$wid" "$work/$1.png" 2>/dev/null || fail "no screenshot $1"
     convert "$work/$1.png" -format %c histogram:info:- >"$work/$1.colours"
 }
 has() { grep -qi -- "$2" "$work/$1.colours"; }
+# Screenshots until the set-up screen is there (or, with "!", gone): start-up and the way into
+# a battle take their time, the more so under the sanitizers.
+waitfor() {
+    for _ in $(seq 100); do
+        screenshot "$1"
+        if [ "$2" = "!" ]; then has "$1" "$frame" || return 0; else has "$1" "$frame" && return 0; fi
+        sleep 0.2
+    done
+    return 1
+}
 
-screenshot setup 1.5
-has setup "$frame" || fail "no set-up screen in the window"
+waitfor setup = || fail "no set-up screen in the window"
 
 xdotool key Return
-screenshot battle1 2
+waitfor battle1 ! || fail "no battle after Enter"
+sleep 1
+screenshot battle1
 xdotool keydown Up keydown w
 sleep 0.7
 xdotool keyup Up keyup w
-screenshot battle2 1
+sleep 0.5
+screenshot battle2
 for shot in battle1 battle2; do
-    has "$shot" "$frame" && fail "$shot still shows the set-up screen"
     grep -Eqi '#([0-9a-f]{2})0000 ' "$work/$shot.colours" || fail "$shot: no men of colour 0"
     grep -Eqi '#00([0-9a-f]{2})00 ' "$work/$shot.colours" || fail "$shot: no men of colour 1"
 done
@@ -73,8 +86,7 @@ cmp -s "$work/battle1.png" "$work/battle2.png" && fail "the battle did not move"
 xdotool keydown Return
 sleep 0.3
 xdotool keyup Return
-screenshot menu 1
-has menu "$frame" || fail "Enter did not bring the set-up screen back"
+waitfor menu = || fail "Enter did not bring the set-up screen back"
 
 xdotool key Escape
 for _ in $(seq 100); do
