@@ -1,5 +1,10 @@
 #include "battle/movement.h"
 
+#include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "display/pcx.h"
 #include "frame/memory.h"
 
@@ -14,12 +19,11 @@ constexpr int DX[8] = {-1, 0, 1, -1, 1, -1, 0, 1};
 constexpr int DY[8] = {-1, -1, -1, 0, 0, 1, 1, 1};
 
 inline uint16_t manWord(const ALLIN16* s) {
-    return static_cast<uint16_t>(s->screendata[0] | (s->screendata[1] << 8));
+    uint16_t w;
+    std::memcpy(&w, s->screendata, 2);
+    return w;
 }
-inline void setManWord(ALLIN16* s, uint16_t w) {
-    s->screendata[0] = static_cast<uint8_t>(w);
-    s->screendata[1] = static_cast<uint8_t>(w >> 8);
-}
+inline void setManWord(ALLIN16* s, uint16_t w) { std::memcpy(s->screendata, &w, 2); }
 
 struct Step {
     long off[8];  // neighbour j of a square, in squares
@@ -27,43 +31,13 @@ struct Step {
 
     // Hit the man on T with strength D: he loses D, or takes the attacker's colour when he has
     // less than D left.
-    static void hit(ALLIN16* m, ALLIN16* t, uint16_t d) {
+    static void hit(const ALLIN16* m, ALLIN16* t, uint16_t d) {
         const uint16_t tw = manWord(t);
         const uint16_t h = tw & 0x1FFF;
         if (h >= d)
             setManWord(t, static_cast<uint16_t>((tw & 0xE000) | (h - d)));
         else
             setManWord(t, static_cast<uint16_t>((manWord(m) & 0xE0FF) | (2 * d)));
-    }
-
-    void onesquare(ALLIN16* m) const {
-        const uint8_t s = m->screendata[2];
-        const int k = (s >> 5) - 2;
-        const uint8_t side = s & 0xE0;
-        const uint16_t g = m->gradient[k];
-        unsigned lower = 0, level = 0, empty = 0, enemy = 0, friends = 0;
-        for (int j = 0; j < 8; ++j) {
-            const ALLIN16* n = m + off[j];
-            const uint16_t gn = n->gradient[k];
-            const uint8_t b = n->screendata[1];
-            lower |= unsigned(gn < g) << j;
-            level |= unsigned(gn <= g) << j;
-            empty |= unsigned(b < 0x40) << j;
-            friends |= unsigned(b >= 0x40 && (b & 0xE0) == side) << j;
-            enemy |= unsigned(b >= 0x40 && (b & 0xE0) != side) << j;
-        }
-        unsigned c;
-        if ((c = lower & empty)) {
-            peacedep(m, m + off[TABGOTO2[c]]);
-        } else if ((c = lower & enemy)) {
-            hit(m, m + off[TABGOTO2[c]], decharge);
-        } else if ((c = level & empty)) {
-            peacedep(m, m + off[TABGOTO2[c]]);
-        } else if ((c = level & enemy)) {
-            hit(m, m + off[TABGOTO2[c]], semidecharge);
-        } else if ((c = lower & friends) || (c = level & friends)) {
-            hospital(m + off[TABGOTO2[c]]);
-        }
     }
 
     static void peacedep(ALLIN16* m, ALLIN16* t) {
@@ -77,6 +51,109 @@ struct Step {
         unsigned h = (tw & 0x1FFFu) + recharge;
         if (h >= 8192) h = 8191;
         setManWord(t, static_cast<uint16_t>((tw & 0xE000) | h));
+    }
+
+    // The four neighbour masks of the man on M, bit j for neighbour j: lower and not higher on
+    // gradient k than g, empty (no man), friend (a man of side s).
+    struct Masks {
+        unsigned lower, level, empty, friends;
+    };
+
+#if defined(__SSE2__)
+    // The eight neighbours are whole 16-byte squares: load them, gather the man words and the
+    // gradient words of colour K into one vector each, and compare all eight at once.
+    template <int K>
+    Masks masksOf(const ALLIN16* m, uint8_t s) const {
+        __m128i a[8];
+        for (int j = 0; j < 8; ++j)
+            a[j] = _mm_load_si128(reinterpret_cast<const __m128i*>(m + off[j]));
+        // Word 0 is the man word, word 2 + K the gradient of colour K.
+        constexpr bool high = 2 + K >= 4;
+        auto half = [](__m128i x, __m128i y) {
+            return high ? _mm_unpackhi_epi16(x, y) : _mm_unpacklo_epi16(x, y);
+        };
+        const __m128i w01 = _mm_unpacklo_epi16(a[0], a[1]), w23 = _mm_unpacklo_epi16(a[2], a[3]);
+        const __m128i w45 = _mm_unpacklo_epi16(a[4], a[5]), w67 = _mm_unpacklo_epi16(a[6], a[7]);
+        const __m128i g01 = half(a[0], a[1]), g23 = half(a[2], a[3]);
+        const __m128i g45 = half(a[4], a[5]), g67 = half(a[6], a[7]);
+        // Pairs of words: word r of the four squares sits in 32-bit lane r % 4 of each.
+        const __m128i wlo = _mm_unpacklo_epi32(w01, w23), whi = _mm_unpacklo_epi32(w45, w67);
+        const __m128i words = _mm_unpacklo_epi64(wlo, whi);
+        constexpr int r = (2 + K) % 4;
+        const __m128i glo = r < 2 ? _mm_unpacklo_epi32(g01, g23) : _mm_unpackhi_epi32(g01, g23);
+        const __m128i ghi = r < 2 ? _mm_unpacklo_epi32(g45, g67) : _mm_unpackhi_epi32(g45, g67);
+        const __m128i grads =
+            r % 2 == 0 ? _mm_unpacklo_epi64(glo, ghi) : _mm_unpackhi_epi64(glo, ghi);
+
+        // Unsigned compares as signed ones on values moved by 0x8000.
+        const __m128i bias = _mm_set1_epi16(static_cast<short>(0x8000));
+        const __m128i g = _mm_set1_epi16(static_cast<short>(m->gradient[K] ^ 0x8000));
+        const __m128i gn = _mm_xor_si128(grads, bias);
+        const __m128i lower = _mm_cmpgt_epi16(g, gn);
+        const __m128i higher = _mm_cmpgt_epi16(gn, g);
+        const __m128i empty = _mm_cmpeq_epi16(_mm_srli_epi16(words, 14), _mm_setzero_si128());
+        const __m128i side = _mm_set1_epi16(static_cast<short>((s & 0xE0) << 8));
+        const __m128i friends =
+            _mm_cmpeq_epi16(_mm_and_si128(words, _mm_set1_epi16(static_cast<short>(0xE000))), side);
+        const unsigned lh =
+            static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(lower, higher)));
+        const unsigned ef =
+            static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(empty, friends)));
+        return {lh & 0xFF, ~lh >> 8 & 0xFF, ef & 0xFF, ef >> 8};
+    }
+
+    Masks masks(const ALLIN16* m, uint8_t s) const {
+        switch ((s >> 5) - 2) {
+            case 0:
+                return masksOf<0>(m, s);
+            case 1:
+                return masksOf<1>(m, s);
+            case 2:
+                return masksOf<2>(m, s);
+            case 3:
+                return masksOf<3>(m, s);
+            case 4:
+                return masksOf<4>(m, s);
+            default:
+                return masksOf<5>(m, s);
+        }
+    }
+#else
+    Masks masks(const ALLIN16* m, uint8_t s) const {
+        const int k = (s >> 5) - 2;
+        const uint16_t g = m->gradient[k];
+        Masks r{0, 0, 0, 0};
+        for (int j = 0; j < 8; ++j) {
+            const ALLIN16* n = m + off[j];
+            const uint16_t gn = n->gradient[k];
+            const uint8_t b = n->screendata[1];
+            r.lower |= unsigned(gn < g) << j;
+            r.level |= unsigned(gn <= g) << j;
+            r.empty |= unsigned(b < 0x40) << j;
+            // Same side bits as a man's snapshot can only be a man.
+            r.friends |= unsigned(((b ^ s) & 0xE0) == 0) << j;
+        }
+        return r;
+    }
+#endif
+
+    // The man who stood on M at the start of the step decides with the colour of his snapshot;
+    // the first rule with candidates acts on the neighbour TABGOTO2 designates.
+    void onesquare(ALLIN16* m) const {
+        const Masks k = masks(m, m->screendata[2]);
+        const unsigned enemy = ~(k.empty | k.friends) & 0xFF;
+        unsigned c;
+        if ((c = k.lower & k.empty)) {
+            peacedep(m, m + off[TABGOTO2[c]]);
+        } else if ((c = k.lower & enemy)) {
+            hit(m, m + off[TABGOTO2[c]], decharge);
+        } else if ((c = k.level & k.empty)) {
+            peacedep(m, m + off[TABGOTO2[c]]);
+        } else if ((c = k.level & enemy)) {
+            hit(m, m + off[TABGOTO2[c]], semidecharge);
+        } else if ((c = k.lower & k.friends) || (c = k.level & k.friends)) {
+            hospital(m + off[TABGOTO2[c]]);
+        }
     }
 };
 
@@ -104,30 +181,44 @@ void boostsquare(int16_t SIZEX6, int16_t SIZEY6, int16_t UPDOWN6, int16_t RECHAR
     st.semidecharge = static_cast<uint16_t>(SEMIDECHARGE6);
     st.decharge = static_cast<uint16_t>(DECHARGE6);
 
-    // Count the men and take the snapshot that decides who acts in this step.
-    for (int16_t& h : HOWMANY) h = 0;
-    for (long y = 1; y <= SIZEY6 - 2; ++y) {
-        ALLIN16* row = TAB6 + y * w;
+    // One pass: each row's snapshot is taken, its men counted and their columns gathered one
+    // row ahead of the visit. The men of a row reach only the rows next to it, so every
+    // snapshot and count still sees the squares as they were before anyone acted. Counting by
+    // the top three bits needs no test; four sets of counters keep neighbouring squares from
+    // waiting on each other.
+    int counts[4][8] = {};
+    static uint16_t men[2][32768];
+    long nmen[2] = {0, 0};
+    const bool forward = (UPDOWN6 & 1) == 0;
+    const long rows = SIZEY6 - 2;
+    auto rowOf = [&](long j) { return TAB6 + (forward ? j : SIZEY6 - 1 - j) * w; };
+    auto take = [&](long j) {
+        ALLIN16* row = rowOf(j);
+        uint16_t* list = men[j & 1];
+        long n = 0;
         for (long x = 1; x <= w - 2; ++x) {
             const uint8_t b = row[x].screendata[1];
-            if (b >= 0x40) ++HOWMANY[(b >> 5) - 2];
             row[x].screendata[2] = b;
+            ++counts[x & 3][b >> 5];
+            list[n] = static_cast<uint16_t>(x);
+            n += b >= 0x40;
         }
+        nmen[j & 1] = n;
+    };
+    take(1);
+    for (long j = 1; j <= rows; ++j) {
+        if (j < rows) take(j + 1);
+        ALLIN16* row = rowOf(j);
+        const uint16_t* list = men[j & 1];
+        const long n = nmen[j & 1];
+        if (forward)
+            for (long i = 0; i < n; ++i) st.onesquare(row + list[i]);
+        else
+            for (long i = n - 1; i >= 0; --i) st.onesquare(row + list[i]);
     }
-
-    if ((UPDOWN6 & 1) == 0) {
-        for (long y = 1; y <= SIZEY6 - 2; ++y)
-            for (long x = 1; x <= w - 2; ++x) {
-                ALLIN16* m = TAB6 + y * w + x;
-                if (m->screendata[2] >= 0x40) st.onesquare(m);
-            }
-    } else {
-        for (long y = SIZEY6 - 2; y >= 1; --y)
-            for (long x = w - 2; x >= 1; --x) {
-                ALLIN16* m = TAB6 + y * w + x;
-                if (m->screendata[2] >= 0x40) st.onesquare(m);
-            }
-    }
+    for (int k = 0; k < 6; ++k)
+        HOWMANY[k] = static_cast<int16_t>(counts[0][k + 2] + counts[1][k + 2] + counts[2][k + 2] +
+                                          counts[3][k + 2]);
 }
 
 void movesquare() {

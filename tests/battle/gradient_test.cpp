@@ -127,6 +127,38 @@ TEST_F(Schedule, SweepsColoursWithMenInTheirDirection) {
     }
 }
 
+// All six colours at once, at every parity, on gradients of every kind (values that stay,
+// values about to wrap, walls): the same as one sweep per colour in its direction.
+TEST_F(Schedule, AllColoursTogetherEqualOneSweepEach) {
+    std::vector<std::string> rows = openField(11, 9);
+    rows[4][5] = rows[2][7] = '#';
+    auto fill = [](Field& f) {
+        uint32_t r = 99;
+        for (int i = 0; i < sizex * sizey; ++i)
+            for (uint16_t& g : f.tab()[i].gradient) {
+                if (g == 0xBB80) continue;
+                r = r * 1103515245u + 12345u;
+                const uint16_t pick[6] = {0x7FFF, 0x8000, 0xFFFE, 0xFFFF, 0, 16000};
+                g = (r >> 16) % 3 == 0 ? pick[(r >> 8) % 6] : static_cast<uint16_t>(r >> 20);
+            }
+    };
+    for (int16_t p = 0; p < 8; ++p)
+        for (int absent = -1; absent < 6; ++absent) {
+            for (int k = 0; k < 6; ++k) HOWMANY[k] = k == absent ? 0 : 1;
+            Field want(rows);
+            fill(want);
+            for (int16_t k = 0; k < 6; ++k)
+                if (k != absent)
+                    boostgradient(sizex, sizey, k, static_cast<int16_t>(k + p), want.tab());
+            Field got(rows);
+            fill(got);
+            parity = p;
+            refreshallgradient();
+            ASSERT_EQ(std::memcmp(want.tab(), got.tab(), sizex * sizey * sizeof(ALLIN16)), 0)
+                << "parity " << p << " without colour " << absent;
+        }
+}
+
 TEST_F(Schedule, ColoursWithoutMenAreNotSwept) {
     HOWMANY[0] = 4;
     HOWMANY[3] = 2;
