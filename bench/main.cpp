@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "arena.h"
+#include "display/pcx.h"
 #include "display/render.h"
 #include "display/vga.h"
 #include "keyboard/keys.h"
@@ -127,9 +128,18 @@ Game& battle(int16_t w, int16_t h) {
         setPlatform(&stillClock);
         allocseg();
         filltabval();
-        resolution = w <= 80 ? 1 : 0;
-        Xmin = Ymin = 0;
-        arena::startBattle(w, h, NCURSORS, 6);
+        // The shipped map of that size when it has been made, else one built here.
+        const std::string map =
+            std::string(ZR_DATA_DIR) + (w == 160 ? "/zrtab01.pcx" : "/zrtab02.pcx");
+        setpage(1);
+        if (chargetab(map.c_str()) && sizex == w && sizey == h) {
+            arena::armies(NCURSORS, 6);
+        } else {
+            std::fprintf(stderr, "%s not found: a %dx%d map built in code\n", map.c_str(), w, h);
+            resolution = w <= 80 ? 1 : 0;
+            Xmin = Ymin = 0;
+            arena::startBattle(w, h, NCURSORS, 6);
+        }
         saved.game = Game{};
         for (int i = 0; i < WARMUP; ++i) saved.game.step();
         saved.w = w;
