@@ -94,12 +94,16 @@ void sweepAcrossRowsTogether(long w, long h, const int* dirs, bool forward, ALLI
     for (long j = 1; j <= h - 2; ++j) {
         auto* r = reinterpret_cast<__m128i*>(TAB + (forward ? j : h - 1 - j) * w);
         const __m128i* nb = r + step;
+        // The row read is not written in this row's pass: its squares stay in registers as
+        // the pass moves along.
+        __m128i sl = _mm_load_si128(nb), sc = _mm_load_si128(nb + 1);
         for (long x = 1; x <= w - 2; ++x) {
+            const __m128i sr = _mm_load_si128(nb + x + 1);
             const __m128i v = _mm_load_si128(r + x);
-            const __m128i n =
-                _mm_or_si128(_mm_or_si128(_mm_and_si128(_mm_load_si128(nb + x - 1), mL),
-                                          _mm_and_si128(_mm_load_si128(nb + x), mC)),
-                             _mm_and_si128(_mm_load_si128(nb + x + 1), mR));
+            const __m128i n = _mm_or_si128(
+                _mm_or_si128(_mm_and_si128(sl, mL), _mm_and_si128(sc, mC)), _mm_and_si128(sr, mR));
+            sl = sc;
+            sc = sr;
             const __m128i a = _mm_add_epi16(v, one);
             const __m128i b = _mm_add_epi16(n, one);
             const __m128i m = _mm_sub_epi16(a, _mm_subs_epu16(a, b));  // unsigned minimum
