@@ -3,6 +3,10 @@
 set -euo pipefail
 
 bin=${ZR_BIN_DIR:?ZR_BIN_DIR is not set}
+# In the sanitizer build, the X, input method and session bus libraries that SDL loads keep
+# small blocks to the end and are unloaded before the leak check could name them; the backend's
+# own code is leak-checked by its unit tests. Memory errors still end the program.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 work=$(mktemp -d)
 xpid=
 apppid=
@@ -42,6 +46,11 @@ startshowcase() {
         fail "no window: $(cat "$work/err")"
     [ -n "$wid" ] || fail "no window"
     timeout 10 xdotool windowfocus --sync "$wid" || fail "window did not take the focus"
+    for _ in $(seq 100); do
+        grep -qx ready "$work/err" && return
+        sleep 0.1
+    done
+    fail "zr-showcase did not get ready: $(cat "$work/err")"
 }
 
 # Waits for zr-showcase to end; sets $status to its exit status.

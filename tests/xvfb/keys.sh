@@ -28,3 +28,18 @@ waitshowcase
 [ "$status" = 0 ] || fail "zr-showcase ended with status $status"
 got=$(tr '\n' ' ' <"$work/out")
 [ "$got" = "97 90 9 13 0 72 0 75 32 0 133 27 " ] || fail "console codes: $got"
+
+# Strokes still waiting when scan mode is entered are thrown away: b and c, typed with a, are
+# not read after scan mode ends; d is seen in scan mode, x by the console read after it.
+startshowcase --key-panel --exit-after 60
+xdotool key a b c
+sleep 1
+xdotool key d Escape
+sleep 0.5
+xdotool key x Escape
+waitshowcase
+[ "$status" = 0 ] || fail "zr-showcase ended with status $status"
+got=$(tr '\n' ' ' <"$work/out")
+# (Escape's break byte comes too when both arrive before the program looks again.)
+want='^97 20 a0 01 (81 )?120 27 $'
+[[ "$got" =~ $want ]] || fail "scan mode after the console read: $got"

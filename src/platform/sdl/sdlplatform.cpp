@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstring>
 #include <ctime>
 #include <thread>
 
@@ -61,14 +62,9 @@ private:
 class SdlPlatform final : public Platform {
 public:
     SdlPlatform() {
-        // The game decides what a stop request does; SDL must not turn it into an event only
-        // seen by a loop that may not be running.
+        // The game decides what a stop request does; SDL must not turn it into an event that
+        // only a loop it does not know of would see.
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-        struct sigaction sa = {};
-        sa.sa_handler = onstopsignal;
-        sigemptyset(&sa.sa_mask);
-        sigaction(SIGINT, &sa, nullptr);
-        sigaction(SIGTERM, &sa, nullptr);
     }
 
     bool available() override {
@@ -96,11 +92,14 @@ public:
         SDL_ShowWindow(window_);
         SDL_RaiseWindow(window_);
         SDL_StartTextInput();
+        catchstopsignals(true);
         origin_ = nowns();
         present();
     }
 
     void close() override {
+        catchstopsignals(false);
+        stopsignal = 0;  // the program is ending anyway
         scan_ = nullptr;
         console_.clear();
         release();
@@ -128,6 +127,9 @@ public:
                 SDL_UnlockTexture(texture_);
             }
             SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+            std::memcpy(presentedpage_, page_, PAGESIZE);
+            std::memcpy(presenteddac_, dac_, sizeof presenteddac_);
+            presented_ = true;
         }
         SDL_RenderPresent(renderer_);
     }
@@ -154,7 +156,7 @@ public:
     }
 
     int getch() override {
-        present();
+        if (changed()) present();
         for (;;) {
             pump();
             if (!console_.empty()) return console_.pop();
@@ -165,14 +167,14 @@ public:
 
     void idle() override {
         pump();
-        if (nowns() - lastpresent_ >= TICKNS) present();
+        if (nowns() - lastpresent_ >= TICKNS && changed()) present();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
 
     uint32_t clockSeconds() override { return static_cast<uint32_t>(std::time(nullptr)); }
 
     void delay(int milliseconds) override {
-        present();
+        if (changed()) present();
         int64_t end = nowns() + int64_t{milliseconds} * 1'000'000;
         for (int64_t now = nowns(); now < end; now = nowns()) {
             pump();
@@ -191,6 +193,31 @@ private:
         return std::max(scale, 1);
     }
 
+    // Whether the shown page or the colour table differ from what the window shows: the waiting
+    // loops of the menus present only then, a comparison being far cheaper than a present.
+    bool changed() const {
+        if (!page_ || !dac_) return false;
+        return !presented_ || std::memcmp(presentedpage_, page_, PAGESIZE) != 0 ||
+               std::memcmp(presenteddac_, dac_, sizeof presenteddac_) != 0;
+    }
+
+    // While the display is open a stop signal is only noted, and acted on at the next wait;
+    // before and after, it has its usual effect.
+    void catchstopsignals(bool on) {
+        if (on == catching_) return;
+        catching_ = on;
+        if (on) {
+            struct sigaction sa = {};
+            sa.sa_handler = onstopsignal;
+            sigemptyset(&sa.sa_mask);
+            sigaction(SIGINT, &sa, &oldint_);
+            sigaction(SIGTERM, &sa, &oldterm_);
+        } else {
+            sigaction(SIGINT, &oldint_, nullptr);
+            sigaction(SIGTERM, &oldterm_, nullptr);
+        }
+    }
+
     void release() {
         if (texture_) SDL_DestroyTexture(texture_);
         if (renderer_) SDL_DestroyRenderer(renderer_);
@@ -199,7 +226,10 @@ private:
         renderer_ = nullptr;
         window_ = nullptr;
         fullscreen_ = false;
-        if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        presented_ = false;
+        // All of SDL, not only its video: the program ends soon after, and whatever SDL set up
+        // on its behalf (the session bus among others) is given back too.
+        SDL_Quit();
     }
 
     // Deliver every pending event; a closed window or a stop signal ends the program here,
@@ -233,7 +263,7 @@ private:
             stopsignal = 0;
             quitRequested();
         }
-        if (repaint) present();
+        if (repaint) present();  // the window's contents may be lost or rescaled
     }
 
     void keydown(const SDL_KeyboardEvent& key) {
@@ -274,10 +304,15 @@ private:
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
     bool fullscreen_ = false;
+    bool catching_ = false;
+    struct sigaction oldint_ = {}, oldterm_ = {};
     const uint8_t* page_ = nullptr;
     const uint8_t* dac_ = nullptr;
     ScanByteHandler scan_ = nullptr;
     ConsoleQueue console_;
+    uint8_t presentedpage_[PAGESIZE];
+    uint8_t presenteddac_[768];
+    bool presented_ = false;
     int64_t origin_ = 0;
     int64_t lastpresent_ = 0;
 };

@@ -2,7 +2,9 @@
 // Shows four test pages through the play palette (Tab steps to the next) and prints every byte
 // the keyboard sends, as two hex digits a line. Escape ends it.
 //   --page N        start on page N (0..3)
-//   --console       read keys with the console read instead, printing each code in decimal
+//   --console       read keys with the console read instead, printing each code in decimal;
+//                   Space draws a block into the shown page, r turns its red to blue
+//   --key-panel     one console read, then scan mode until Escape, then the console read again
 //   --exit-after S  end by itself after S seconds
 #include <cmath>
 #include <cstdio>
@@ -79,19 +81,72 @@ void onquit() {
     std::fflush(stdout);
 }
 
+uint32_t start = 0;
+uint32_t exitafter = 0;
+
+// Tells the window tests that keys from now on are seen: before scan mode is entered they might
+// still be thrown away with the strokes of before.
+void announceready() {
+    static bool done = false;
+    if (!done) std::fprintf(stderr, "ready\n");
+    done = true;
+}
+
+bool timeup() { return exitafter > 0 && platform().clockSeconds() - start >= exitafter; }
+
+// Only a key ends the console read; the time limit is checked between keys.
+void consoleloop(int& page) {
+    showpage(page);
+    announceready();
+    for (int code = 0; code != 27 && !timeup();) {
+        code = platform().getch();
+        std::printf("%d\n", code);
+        std::fflush(stdout);
+        if (code == 9) showpage(page = (page + 1) % 4);
+        // Drawing into the shown page and loading the colour table, as the menus do, with no
+        // showpage after: both must appear while the next key is awaited.
+        if (code == 32) {
+            setpage(page);
+            fill(20, 150, 39, 169, PATTERN[1]);
+        }
+        if (code == 'r') {
+            colortab[PATTERN[0]] = DACREG{{0, 0, 63}};
+            setpaltab();
+        }
+    }
+}
+
+void scanloop(int& page) {
+    platform().enterScanMode(printscan);
+    announceready();
+    while (!escape && !timeup()) {
+        if (pagerequest) {
+            pagerequest = 0;
+            page = (page + 1) % 4;
+        }
+        showpage(page);
+    }
+    platform().leaveScanMode();
+}
+
+enum class Mode { scan, console, keypanel };
+
 int run(int argc, char** argv) {
     int page = 0;
-    bool console = false;
-    uint32_t exitafter = 0;
+    Mode mode = Mode::scan;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--page") && i + 1 < argc)
             page = std::atoi(argv[++i]) & 3;
         else if (!std::strcmp(argv[i], "--console"))
-            console = true;
+            mode = Mode::console;
+        else if (!std::strcmp(argv[i], "--key-panel"))
+            mode = Mode::keypanel;
         else if (!std::strcmp(argv[i], "--exit-after") && i + 1 < argc)
             exitafter = std::atoi(argv[++i]);
         else {
-            std::fprintf(stderr, "usage: zr-showcase [--page N] [--console] [--exit-after S]\n");
+            std::fprintf(
+                stderr,
+                "usage: zr-showcase [--page N] [--console | --key-panel] [--exit-after S]\n");
             return 2;
         }
     }
@@ -111,27 +166,22 @@ int run(int argc, char** argv) {
     for (int i = 0; i < 4; ++i) colortab[PATTERN[i]] = PATTERNDAC[i];
     setpaltab();
 
-    uint32_t start = platform().clockSeconds();
-    auto timeup = [&] { return exitafter > 0 && platform().clockSeconds() - start >= exitafter; };
-    if (console) {
-        // Only a key ends the console read; the time limit is checked between keys.
-        showpage(page);
-        for (int code = 0; code != 27 && !timeup();) {
-            code = platform().getch();
-            std::printf("%d\n", code);
-            std::fflush(stdout);
-            if (code == 9) showpage(page = (page + 1) % 4);
-        }
+    start = platform().clockSeconds();
+    if (mode == Mode::console) {
+        consoleloop(page);
+    } else if (mode == Mode::scan) {
+        scanloop(page);
     } else {
-        platform().enterScanMode(printscan);
-        while (!escape && !timeup()) {
-            if (pagerequest) {
-                pagerequest = 0;
-                page = (page + 1) % 4;
-            }
-            showpage(page);
-        }
-        platform().leaveScanMode();
+        // As the key panel does: one key read, scan mode entered while more strokes may still be
+        // waiting, which must be thrown away; then back to the console read.
+        announceready();
+        int code = platform().getch();
+        std::printf("%d\n", code);
+        std::fflush(stdout);
+        platform().delay(500);
+        scanloop(page);
+        escape = false;
+        consoleloop(page);
     }
     OutVga();
     return 0;
