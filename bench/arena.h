@@ -80,17 +80,22 @@ private:
     int heading_[26] = {};
 };
 
-// A new battle on bigtab at the given size: map, cursors, armies at the usual 20 %. The step
+// On the map already loaded: cursors spread over it and the armies at the usual 20 %. The step
 // counters restart so that the same call always gives the same battle.
-inline void startBattle(int16_t w, int16_t h, int ncursors, int ncolours) {
-    sizex = w;
-    sizey = h;
-    buildMap(w, h, bigtab);
+inline void armies(int ncursors, int ncolours) {
     placeCursors(ncursors, ncolours);
     parity = 0;
     updown = 0;
     fillgoto();
     putmenenhanced(20);
+}
+
+// The same on a map built here at the given size.
+inline void startBattle(int16_t w, int16_t h, int ncursors, int ncolours) {
+    sizex = w;
+    sizey = h;
+    buildMap(w, h, bigtab);
+    armies(ncursors, ncolours);
 }
 
 // One battle frame without the drawing: steering, movement, sweeps.

@@ -2,6 +2,7 @@
 // memory work a frame can do, so that one run gives a figure independent of the machine.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "arena.h"
+#include "display/pcx.h"
 #include "display/render.h"
 #include "display/vga.h"
 #include "keyboard/keys.h"
@@ -127,9 +129,18 @@ Game& battle(int16_t w, int16_t h) {
         setPlatform(&stillClock);
         allocseg();
         filltabval();
-        resolution = w <= 80 ? 1 : 0;
-        Xmin = Ymin = 0;
-        arena::startBattle(w, h, NCURSORS, 6);
+        // The shipped map of that size when it has been made, else one built here.
+        const std::string map =
+            std::string(ZR_DATA_DIR) + (w == 160 ? "/zrtab01.pcx" : "/zrtab02.pcx");
+        setpage(1);
+        if (chargetab(map.c_str()) && sizex == w && sizey == h) {
+            arena::armies(NCURSORS, 6);
+        } else {
+            std::fprintf(stderr, "%s not found: a %dx%d map built in code\n", map.c_str(), w, h);
+            resolution = w <= 80 ? 1 : 0;
+            Xmin = Ymin = 0;
+            arena::startBattle(w, h, NCURSORS, 6);
+        }
         saved.game = Game{};
         for (int i = 0; i < WARMUP; ++i) saved.game.step();
         saved.w = w;
@@ -206,16 +217,38 @@ void BM_frame(benchmark::State& state) {
 
 // Eight passes over a 160x100 block of squares, each reading one gradient word of every
 // square, adding one and writing it back: one counting pass, six sweeps, one decision pass.
+void boundFrame(std::vector<ALLIN16>& block) {
+    for (int pass = 0; pass < 8; ++pass) {
+        const int k = pass % 6;
+        for (ALLIN16& s : block) s.gradient[k] = static_cast<uint16_t>(s.gradient[k] + 1);
+        benchmark::ClobberMemory();
+    }
+}
+
 void BM_bound(benchmark::State& state) {
     std::vector<ALLIN16> block(160 * 100);
-    for (auto _ : state) {
-        for (int pass = 0; pass < 8; ++pass) {
-            const int k = pass % 6;
-            for (ALLIN16& s : block) s.gradient[k] = static_cast<uint16_t>(s.gradient[k] + 1);
-            benchmark::ClobberMemory();
-        }
-    }
+    for (auto _ : state) boundFrame(block);
     benchmark::DoNotOptimize(block.data());
+}
+
+// The ratio itself: frames and bounds measured in turns, in short rounds, keeping each one's
+// fastest round, so that other work on the machine weighs on both alike.
+double frameOverBound() {
+    std::vector<ALLIN16> block(160 * 100);
+    Game& g = battle(160, 100);
+    double bestFrame = 1e9, bestBound = 1e9;
+    for (int round = 0; round < 40; ++round) {
+        restore();
+        g = saved.game;
+        auto t0 = Clock::now();
+        for (int i = 0; i < 100; ++i) g.step();
+        auto t1 = Clock::now();
+        for (int i = 0; i < 100; ++i) boundFrame(block);
+        auto t2 = Clock::now();
+        bestFrame = std::min(bestFrame, seconds(t0, t1));
+        bestBound = std::min(bestBound, seconds(t1, t2));
+    }
+    return bestFrame / bestBound;
 }
 
 // Step and sweeps on blocks of any size, allocated here: the cost per square as the field grows.
@@ -312,8 +345,8 @@ int main(int argc, char** argv) {
                     g["BM_growth/160/100"] * 1e3, g["BM_growth/1280/800"] * 1e3,
                     g["BM_growth/1280/800"] / g["BM_growth/160/100"]);
     if (t.count("BM_frame/160/100") && t.count("BM_bound"))
-        std::printf("frame/bound: %.2f\n", t["BM_frame/160/100"] / t["BM_bound"]);
-    else
-        std::printf("frame/bound: not measured (run BM_frame/160/100 and BM_bound)\n");
+        std::printf("frame %.1f us, bound %.1f us (fastest repetitions)\n", t["BM_frame/160/100"],
+                    t["BM_bound"]);
+    std::printf("frame/bound: %.2f\n", zr::frameOverBound());
     return 0;
 }

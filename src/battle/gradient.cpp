@@ -31,10 +31,9 @@ inline uint16_t relax(uint16_t v, uint16_t n) {
 // West or east: each square reads its row neighbour, so a row is one chain and rows do not
 // depend on each other. Four rows go at once so that the chains overlap instead of waiting.
 template <int STEP>
-void sweepAlongRows(long w, long h, int k, ALLIN16* TAB) {
+void sweepAlongRows(long w, long h, int k, ALLIN16* TAB, long y = 1) {
     const long first = STEP > 0 ? 1 : w - 2;  // first interior column visited
     const long n = w - 2;
-    long y = 1;
     for (; y + 4 <= h - 1; y += 4) {
         ALLIN16* r0 = TAB + y * w + first;
         ALLIN16* r1 = r0 + w;
@@ -58,6 +57,143 @@ void sweepAlongRows(long w, long h, int k, ALLIN16* TAB) {
     }
 }
 
+#if defined(__SSE2__)
+// West or east, eight rows at once: lane i of a vector is row y + i, so the eight chains move
+// along together. Gradient word 2 + K of eight squares is gathered from the whole squares.
+template <int K>
+inline __m128i gatherGradient(const ALLIN16* const* r, long o) {
+    constexpr int word = 2 + K;
+    auto half = [](__m128i x, __m128i y) {
+        return word >= 4 ? _mm_unpackhi_epi16(x, y) : _mm_unpacklo_epi16(x, y);
+    };
+    auto at = [&](int i) { return _mm_load_si128(reinterpret_cast<const __m128i*>(r[i] + o)); };
+    const __m128i g01 = half(at(0), at(1)), g23 = half(at(2), at(3));
+    const __m128i g45 = half(at(4), at(5)), g67 = half(at(6), at(7));
+    constexpr int q = word % 4;
+    const __m128i lo = q < 2 ? _mm_unpacklo_epi32(g01, g23) : _mm_unpackhi_epi32(g01, g23);
+    const __m128i hi = q < 2 ? _mm_unpacklo_epi32(g45, g67) : _mm_unpackhi_epi32(g45, g67);
+    return q % 2 == 0 ? _mm_unpacklo_epi64(lo, hi) : _mm_unpackhi_epi64(lo, hi);
+}
+
+template <int K, int STEP>
+void sweepEightRows(long w, long y, ALLIN16* TAB) {
+    ALLIN16* r[8];
+    for (int i = 0; i < 8; ++i) r[i] = TAB + (y + i) * w + (STEP > 0 ? 1 : w - 2);
+    const __m128i one = _mm_set1_epi16(1);
+    const __m128i bias = _mm_set1_epi16(static_cast<short>(0x8000));
+    const __m128i below = _mm_set1_epi16(0x7FFF);
+    const __m128i minus1 = _mm_set1_epi16(-1);
+    __m128i p = gatherGradient<K>(r, -STEP);
+    for (long i = 0; i < w - 2; ++i) {
+        const long o = STEP * i;
+        const __m128i v = gatherGradient<K>(r, o);
+        const __m128i a = _mm_add_epi16(v, one);
+        const __m128i m = _mm_sub_epi16(a, _mm_subs_epu16(a, _mm_add_epi16(p, one)));
+        const __m128i t = _mm_xor_si128(v, bias);
+        const __m128i stay = _mm_and_si128(_mm_cmpgt_epi16(t, minus1), _mm_cmpgt_epi16(below, t));
+        p = _mm_xor_si128(m, _mm_and_si128(_mm_xor_si128(m, v), stay));
+        r[0][o].gradient[K] = static_cast<uint16_t>(_mm_extract_epi16(p, 0));
+        r[1][o].gradient[K] = static_cast<uint16_t>(_mm_extract_epi16(p, 1));
+        r[2][o].gradient[K] = static_cast<uint16_t>(_mm_extract_epi16(p, 2));
+        r[3][o].gradient[K] = static_cast<uint16_t>(_mm_extract_epi16(p, 3));
+        r[4][o].gradient[K] = static_cast<uint16_t>(_mm_extract_epi16(p, 4));
+        r[5][o].gradient[K] = static_cast<uint16_t>(_mm_extract_epi16(p, 5));
+        r[6][o].gradient[K] = static_cast<uint16_t>(_mm_extract_epi16(p, 6));
+        r[7][o].gradient[K] = static_cast<uint16_t>(_mm_extract_epi16(p, 7));
+    }
+}
+
+// Directions that read the row before, one colour: eight squares of a row at a time, their
+// words and their neighbours' words gathered into two vectors.
+template <int K>
+void sweepEightAcross(long w, long h, long off, bool forward, ALLIN16* TAB) {
+    const __m128i one = _mm_set1_epi16(1);
+    const __m128i bias = _mm_set1_epi16(static_cast<short>(0x8000));
+    const __m128i below = _mm_set1_epi16(0x7FFF);
+    const __m128i minus1 = _mm_set1_epi16(-1);
+    for (long j = 1; j <= h - 2; ++j) {
+        ALLIN16* row = TAB + (forward ? j : h - 1 - j) * w;
+        long x = 1;
+        for (; x + 8 <= w - 1; x += 8) {
+            ALLIN16* r[8];
+            const ALLIN16* nb[8];
+            for (int i = 0; i < 8; ++i) {
+                r[i] = row + x + i;
+                nb[i] = row + x + i + off;
+            }
+            const __m128i v = gatherGradient<K>(r, 0);
+            const __m128i n = gatherGradient<K>(nb, 0);
+            const __m128i a = _mm_add_epi16(v, one);
+            const __m128i m = _mm_sub_epi16(a, _mm_subs_epu16(a, _mm_add_epi16(n, one)));
+            const __m128i t = _mm_xor_si128(v, bias);
+            const __m128i stay =
+                _mm_and_si128(_mm_cmpgt_epi16(t, minus1), _mm_cmpgt_epi16(below, t));
+            const __m128i p = _mm_xor_si128(m, _mm_and_si128(_mm_xor_si128(m, v), stay));
+            r[0]->gradient[K] = static_cast<uint16_t>(_mm_extract_epi16(p, 0));
+            r[1]->gradient[K] = static_cast<uint16_t>(_mm_extract_epi16(p, 1));
+            r[2]->gradient[K] = static_cast<uint16_t>(_mm_extract_epi16(p, 2));
+            r[3]->gradient[K] = static_cast<uint16_t>(_mm_extract_epi16(p, 3));
+            r[4]->gradient[K] = static_cast<uint16_t>(_mm_extract_epi16(p, 4));
+            r[5]->gradient[K] = static_cast<uint16_t>(_mm_extract_epi16(p, 5));
+            r[6]->gradient[K] = static_cast<uint16_t>(_mm_extract_epi16(p, 6));
+            r[7]->gradient[K] = static_cast<uint16_t>(_mm_extract_epi16(p, 7));
+        }
+        for (; x <= w - 2; ++x)
+            row[x].gradient[K] = relax(row[x].gradient[K], row[x + off].gradient[K]);
+    }
+}
+
+void sweepAcrossRowsEight(long w, long h, int k, long off, bool forward, ALLIN16* TAB) {
+    switch (k) {
+        case 0:
+            sweepEightAcross<0>(w, h, off, forward, TAB);
+            break;
+        case 1:
+            sweepEightAcross<1>(w, h, off, forward, TAB);
+            break;
+        case 2:
+            sweepEightAcross<2>(w, h, off, forward, TAB);
+            break;
+        case 3:
+            sweepEightAcross<3>(w, h, off, forward, TAB);
+            break;
+        case 4:
+            sweepEightAcross<4>(w, h, off, forward, TAB);
+            break;
+        default:
+            sweepEightAcross<5>(w, h, off, forward, TAB);
+            break;
+    }
+}
+
+template <int STEP>
+void sweepAlongRowsEight(long w, long h, int k, ALLIN16* TAB) {
+    long y = 1;
+    for (; y + 8 <= h - 1; y += 8) switch (k) {
+            case 0:
+                sweepEightRows<0, STEP>(w, y, TAB);
+                break;
+            case 1:
+                sweepEightRows<1, STEP>(w, y, TAB);
+                break;
+            case 2:
+                sweepEightRows<2, STEP>(w, y, TAB);
+                break;
+            case 3:
+                sweepEightRows<3, STEP>(w, y, TAB);
+                break;
+            case 4:
+                sweepEightRows<4, STEP>(w, y, TAB);
+                break;
+            default:
+                sweepEightRows<5, STEP>(w, y, TAB);
+                break;
+        }
+    sweepAlongRows<STEP>(w, h, k, TAB, y);
+}
+#endif
+
+#if !defined(__SSE2__)
 // The other six directions read the row before in the sweep's order, which is complete by
 // then: only the order of the rows matters, the squares of a row are independent.
 void sweepAcrossRows(long w, long h, int k, long off, bool forward, ALLIN16* TAB) {
@@ -69,49 +205,6 @@ void sweepAcrossRows(long w, long h, int k, long off, bool forward, ALLIN16* TAB
             r[i].gradient[k] = relax(r[i].gradient[k], nb[i].gradient[k]);
     }
 }
-
-#if defined(__SSE2__)
-// Several colours whose directions read the row before, swept in one pass: a square is one
-// vector, word 2 + k its gradient of colour k. Each colour takes its neighbour word from the
-// square to the left, above or to the right of it in the row before (after, going backward).
-// The colours do not touch each other's words, so this is the same as one sweep per colour.
-void sweepAcrossRowsTogether(long w, long h, const int* dirs, bool forward, ALLIN16* TAB) {
-    alignas(16) uint16_t left[8] = {}, centre[8] = {}, right[8] = {};
-    for (int k = 0; k < 6; ++k) {
-        const int d = dirs[k];
-        if (d < 0 || d % 4 == 0 || (d < 4) != forward) continue;
-        (DX[d] < 0 ? left : DX[d] > 0 ? right : centre)[2 + k] = 0xFFFF;
-    }
-    const __m128i mL = _mm_load_si128(reinterpret_cast<const __m128i*>(left));
-    const __m128i mC = _mm_load_si128(reinterpret_cast<const __m128i*>(centre));
-    const __m128i mR = _mm_load_si128(reinterpret_cast<const __m128i*>(right));
-    const __m128i swept = _mm_or_si128(_mm_or_si128(mL, mC), mR);
-    const __m128i one = _mm_set1_epi16(1);
-    const __m128i bias = _mm_set1_epi16(static_cast<short>(0x8000));
-    const __m128i below = _mm_set1_epi16(0x7FFF);
-    const __m128i minus1 = _mm_set1_epi16(-1);
-    const long step = forward ? -w : w;
-    for (long j = 1; j <= h - 2; ++j) {
-        auto* r = reinterpret_cast<__m128i*>(TAB + (forward ? j : h - 1 - j) * w);
-        const __m128i* nb = r + step;
-        for (long x = 1; x <= w - 2; ++x) {
-            const __m128i v = _mm_load_si128(r + x);
-            const __m128i n =
-                _mm_or_si128(_mm_or_si128(_mm_and_si128(_mm_load_si128(nb + x - 1), mL),
-                                          _mm_and_si128(_mm_load_si128(nb + x), mC)),
-                             _mm_and_si128(_mm_load_si128(nb + x + 1), mR));
-            const __m128i a = _mm_add_epi16(v, one);
-            const __m128i b = _mm_add_epi16(n, one);
-            const __m128i m = _mm_sub_epi16(a, _mm_subs_epu16(a, b));  // unsigned minimum
-            // 0x8000..0xFFFE stay: moved by 0x8000 they are 0..0x7FFE read signed.
-            const __m128i t = _mm_xor_si128(v, bias);
-            const __m128i stay =
-                _mm_and_si128(_mm_cmpgt_epi16(t, minus1), _mm_cmpgt_epi16(below, t));
-            const __m128i change = _mm_andnot_si128(stay, swept);
-            _mm_store_si128(r + x, _mm_xor_si128(v, _mm_and_si128(_mm_xor_si128(m, v), change)));
-        }
-    }
-}
 #endif
 
 }  // namespace
@@ -120,12 +213,22 @@ void boostgradient(int16_t SIZEX, int16_t SIZEY, int16_t NUMGRAD, int16_t DIR, A
     if (SIZEX < 3 || SIZEY < 3 || NUMGRAD < 0 || NUMGRAD > 5) return;
     const int d = DIR & 7;
     const long w = SIZEX, h = SIZEY;
+#if defined(__SSE2__)
+    if (d == 0) {
+        sweepAlongRowsEight<1>(w, h, NUMGRAD, TAB);
+    } else if (d == 4) {
+        sweepAlongRowsEight<-1>(w, h, NUMGRAD, TAB);
+    } else {
+        sweepAcrossRowsEight(w, h, NUMGRAD, DY[d] * w + DX[d], d < 4, TAB);
+    }
+#else
     if (d == 0)
         sweepAlongRows<1>(w, h, NUMGRAD, TAB);
     else if (d == 4)
         sweepAlongRows<-1>(w, h, NUMGRAD, TAB);
     else
         sweepAcrossRows(w, h, NUMGRAD, DY[d] * w + DX[d], d < 4, TAB);
+#endif
 }
 
 void refreshgradient(int16_t numgrad, int16_t dir) {
@@ -133,28 +236,8 @@ void refreshgradient(int16_t numgrad, int16_t dir) {
 }
 
 void refreshallgradient() {
-    // Colour i is swept in direction i + parity when it has men. The colours that read the row
-    // before go together, a pass for those going forward and one for those going backward,
-    // when two or more share it.
-    int dirs[6];
-    int together[2] = {0, 0};
-    for (int i = 0; i < 6; ++i) {
-        dirs[i] = stillhowmany(static_cast<int16_t>(i)) != 0 ? (i + parity) & 7 : -1;
-        if (dirs[i] > 0 && dirs[i] % 4 != 0) ++together[dirs[i] > 4];
-    }
-#if defined(__SSE2__)
-    const bool fits = sizex >= 3 && sizey >= 3;
-    const bool combine[2] = {together[0] >= 2 && fits, together[1] >= 2 && fits};
-    if (combine[0]) sweepAcrossRowsTogether(sizex, sizey, dirs, true, bigtab);
-    if (combine[1]) sweepAcrossRowsTogether(sizex, sizey, dirs, false, bigtab);
-#else
-    const bool combine[2] = {false, false};
-#endif
-    for (int16_t i = 0; i < 6; ++i) {
-        const int d = dirs[i];
-        if (d < 0 || (d % 4 != 0 && combine[d > 4])) continue;
-        refreshgradient(i, static_cast<int16_t>(d));
-    }
+    for (int16_t i = 0; i < 6; ++i)
+        if (stillhowmany(i) != 0) refreshgradient(i, static_cast<int16_t>((i + parity) & 7));
     parity = static_cast<int16_t>(parity + 1);
 }
 

@@ -181,12 +181,11 @@ void boostsquare(int16_t SIZEX6, int16_t SIZEY6, int16_t UPDOWN6, int16_t RECHAR
     st.semidecharge = static_cast<uint16_t>(SEMIDECHARGE6);
     st.decharge = static_cast<uint16_t>(DECHARGE6);
 
-    // One pass: each row's snapshot is taken, its men counted and their columns gathered one
-    // row ahead of the visit. The men of a row reach only the rows next to it, so every
-    // snapshot and count still sees the squares as they were before anyone acted. Counting by
-    // the top three bits needs no test; four sets of counters keep neighbouring squares from
-    // waiting on each other.
-    int counts[4][8] = {};
+    // One pass: each row's snapshot is taken and the columns of its men gathered one row ahead
+    // of the visit. The men of a row reach only the rows next to it, so every snapshot still
+    // sees the squares as they were before anyone acted, and so do the counts, made from the
+    // snapshots of the men as they are visited.
+    int counts[8] = {};
     static uint16_t men[2][32768];
     long nmen[2] = {0, 0};
     const bool forward = (UPDOWN6 & 1) == 0;
@@ -199,11 +198,14 @@ void boostsquare(int16_t SIZEX6, int16_t SIZEY6, int16_t UPDOWN6, int16_t RECHAR
         for (long x = 1; x <= w - 2; ++x) {
             const uint8_t b = row[x].screendata[1];
             row[x].screendata[2] = b;
-            ++counts[x & 3][b >> 5];
             list[n] = static_cast<uint16_t>(x);
             n += b >= 0x40;
         }
         nmen[j & 1] = n;
+    };
+    auto visit = [&](ALLIN16* m) {
+        ++counts[m->screendata[2] >> 5];
+        st.onesquare(m);
     };
     take(1);
     for (long j = 1; j <= rows; ++j) {
@@ -212,13 +214,11 @@ void boostsquare(int16_t SIZEX6, int16_t SIZEY6, int16_t UPDOWN6, int16_t RECHAR
         const uint16_t* list = men[j & 1];
         const long n = nmen[j & 1];
         if (forward)
-            for (long i = 0; i < n; ++i) st.onesquare(row + list[i]);
+            for (long i = 0; i < n; ++i) visit(row + list[i]);
         else
-            for (long i = n - 1; i >= 0; --i) st.onesquare(row + list[i]);
+            for (long i = n - 1; i >= 0; --i) visit(row + list[i]);
     }
-    for (int k = 0; k < 6; ++k)
-        HOWMANY[k] = static_cast<int16_t>(counts[0][k + 2] + counts[1][k + 2] + counts[2][k + 2] +
-                                          counts[3][k + 2]);
+    for (int k = 0; k < 6; ++k) HOWMANY[k] = static_cast<int16_t>(counts[k + 2]);
 }
 
 void movesquare() {

@@ -41,6 +41,53 @@ TEST(Gradient, EachDirectionCarriesAlongAWholeLine) {
     }
 }
 
+// The sweep as the rule states it, square by square in the sweep's order.
+void ruleSweep(int w, int h, int k, int d, ALLIN16* t) {
+    const int dx[8] = {-1, -1, 0, 1, 1, 1, 0, -1};
+    const int dy[8] = {0, -1, -1, -1, 0, 1, 1, 1};
+    for (int j = 1; j <= h - 2; ++j)
+        for (int i = 1; i <= w - 2; ++i) {
+            const int x = d < 4 ? i : w - 1 - i, y = d < 4 ? j : h - 1 - j;
+            uint16_t& v = t[y * w + x].gradient[k];
+            if (static_cast<int16_t>(v) <= -2) continue;
+            const uint16_t a = static_cast<uint16_t>(v + 1);
+            const uint16_t b =
+                static_cast<uint16_t>(t[(y + dy[d]) * w + x + dx[d]].gradient[k] + 1);
+            v = a < b ? a : b;
+        }
+}
+
+// On a field with rows and columns enough for every way the sweep may group its squares, and
+// values of every kind (about to wrap, staying, walls): every colour in every direction gives
+// what the rule gives, and leaves the other words alone.
+TEST(Gradient, EveryColourAndDirectionFollowsTheRule) {
+    std::vector<std::string> rows = openField(21, 19);
+    rows[4][5] = rows[9][7] = rows[12][14] = '#';
+    auto fill = [](Field& f) {
+        uint32_t r = 99;
+        for (int i = 0; i < sizex * sizey; ++i) {
+            for (uint16_t& g : f.tab()[i].gradient) {
+                if (g == 0xBB80) continue;
+                r = r * 1103515245u + 12345u;
+                const uint16_t pick[6] = {0x7FFF, 0x8000, 0xFFFE, 0xFFFF, 0, 16000};
+                g = (r >> 16) % 3 == 0 ? pick[(r >> 8) % 6] : static_cast<uint16_t>(r >> 20);
+            }
+            f.tab()[i].screendata[0] = static_cast<uint8_t>(i);
+        }
+    };
+    for (int16_t k = 0; k < 6; ++k)
+        for (int16_t d = 0; d < 8; ++d) {
+            Field want(rows);
+            fill(want);
+            ruleSweep(sizex, sizey, k, d, want.tab());
+            Field got(rows);
+            fill(got);
+            boostgradient(sizex, sizey, k, d, got.tab());
+            ASSERT_EQ(std::memcmp(want.tab(), got.tab(), sizex * sizey * sizeof(ALLIN16)), 0)
+                << "colour " << k << " direction " << d;
+        }
+}
+
 TEST(Gradient, SignedSkipAndUnsignedWrap) {
     // One interior square; its west neighbour is a border square holding n.
     struct Case {
@@ -125,38 +172,6 @@ TEST_F(Schedule, SweepsColoursWithMenInTheirDirection) {
         EXPECT_EQ(std::memcmp(want.tab(), got.tab(), sizex * sizey * sizeof(ALLIN16)), 0)
             << "parity " << c.parity << " colour " << c.colour;
     }
-}
-
-// All six colours at once, at every parity, on gradients of every kind (values that stay,
-// values about to wrap, walls): the same as one sweep per colour in its direction.
-TEST_F(Schedule, AllColoursTogetherEqualOneSweepEach) {
-    std::vector<std::string> rows = openField(11, 9);
-    rows[4][5] = rows[2][7] = '#';
-    auto fill = [](Field& f) {
-        uint32_t r = 99;
-        for (int i = 0; i < sizex * sizey; ++i)
-            for (uint16_t& g : f.tab()[i].gradient) {
-                if (g == 0xBB80) continue;
-                r = r * 1103515245u + 12345u;
-                const uint16_t pick[6] = {0x7FFF, 0x8000, 0xFFFE, 0xFFFF, 0, 16000};
-                g = (r >> 16) % 3 == 0 ? pick[(r >> 8) % 6] : static_cast<uint16_t>(r >> 20);
-            }
-    };
-    for (int16_t p = 0; p < 8; ++p)
-        for (int absent = -1; absent < 6; ++absent) {
-            for (int k = 0; k < 6; ++k) HOWMANY[k] = k == absent ? 0 : 1;
-            Field want(rows);
-            fill(want);
-            for (int16_t k = 0; k < 6; ++k)
-                if (k != absent)
-                    boostgradient(sizex, sizey, k, static_cast<int16_t>(k + p), want.tab());
-            Field got(rows);
-            fill(got);
-            parity = p;
-            refreshallgradient();
-            ASSERT_EQ(std::memcmp(want.tab(), got.tab(), sizex * sizey * sizeof(ALLIN16)), 0)
-                << "parity " << p << " without colour " << absent;
-        }
 }
 
 TEST_F(Schedule, ColoursWithoutMenAreNotSwept) {

@@ -2,6 +2,12 @@
 # waits: here in scan mode and in the console read.
 . "$(dirname "$0")/helpers.bash"
 cc -o "$work/wmclose" "$(dirname "$0")/wmclose.c" -lX11 || fail "cannot build wmclose"
+
+# Without a display the adapter test fails: the program says so and ends with status 0.
+out=$(env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 "$bin/zr-showcase" 2>/dev/null) ||
+    fail "without a display: status $?"
+[ "$out" = "no display" ] || fail "without a display: $out"
+
 startx
 
 for mode in scan console; do

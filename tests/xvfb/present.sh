@@ -67,3 +67,33 @@ END
 xdotool key Escape
 waitshowcase
 [ "$status" = 0 ] || fail "zr-showcase ended with status $status"
+
+# The shown page is live while a key is awaited: a block drawn into it appears, and so does a
+# new colour table, with no other call. The block is page 20..39 x 150..169 in the blue quadrant.
+startshowcase --console --page 2 --exit-after 60
+xdotool windowmove "$wid" 0 0
+sleep 0.5
+import -window "$wid" "$work/before.png"
+check "$work/before.png" <<END
+90 575 $BLUE
+5 5 $RED
+END
+xdotool key space
+sleep 0.5
+import -window "$wid" "$work/block.png"
+check "$work/block.png" <<END
+90 575 $GREEN
+55 575 $BLUE
+5 5 $RED
+END
+xdotool key r
+sleep 0.5
+import -window "$wid" "$work/recoloured.png"
+check "$work/recoloured.png" <<END
+90 575 $GREEN
+5 5 0000FF
+954 5 $GREEN
+END
+xdotool key Escape
+waitshowcase
+[ "$status" = 0 ] || fail "zr-showcase ended with status $status"

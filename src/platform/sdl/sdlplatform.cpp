@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstring>
 #include <ctime>
 #include <thread>
 
@@ -126,6 +127,9 @@ public:
                 SDL_UnlockTexture(texture_);
             }
             SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+            std::memcpy(presentedpage_, page_, PAGESIZE);
+            std::memcpy(presenteddac_, dac_, sizeof presenteddac_);
+            presented_ = true;
         }
         SDL_RenderPresent(renderer_);
     }
@@ -152,7 +156,7 @@ public:
     }
 
     int getch() override {
-        present();
+        if (changed()) present();
         for (;;) {
             pump();
             if (!console_.empty()) return console_.pop();
@@ -163,14 +167,14 @@ public:
 
     void idle() override {
         pump();
-        if (nowns() - lastpresent_ >= TICKNS) present();
+        if (nowns() - lastpresent_ >= TICKNS && changed()) present();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
 
     uint32_t clockSeconds() override { return static_cast<uint32_t>(std::time(nullptr)); }
 
     void delay(int milliseconds) override {
-        present();
+        if (changed()) present();
         int64_t end = nowns() + int64_t{milliseconds} * 1'000'000;
         for (int64_t now = nowns(); now < end; now = nowns()) {
             pump();
@@ -187,6 +191,14 @@ private:
         if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return 2;
         int scale = std::min(usable.w * 9 / 10 / LOGICALW, usable.h * 9 / 10 / LOGICALH);
         return std::max(scale, 1);
+    }
+
+    // Whether the shown page or the colour table differ from what the window shows: the waiting
+    // loops of the menus present only then, a comparison being far cheaper than a present.
+    bool changed() const {
+        if (!page_ || !dac_) return false;
+        return !presented_ || std::memcmp(presentedpage_, page_, PAGESIZE) != 0 ||
+               std::memcmp(presenteddac_, dac_, sizeof presenteddac_) != 0;
     }
 
     // While the display is open a stop signal is only noted, and acted on at the next wait;
@@ -214,6 +226,7 @@ private:
         renderer_ = nullptr;
         window_ = nullptr;
         fullscreen_ = false;
+        presented_ = false;
         // All of SDL, not only its video: the program ends soon after, and whatever SDL set up
         // on its behalf (the session bus among others) is given back too.
         SDL_Quit();
@@ -250,7 +263,7 @@ private:
             stopsignal = 0;
             quitRequested();
         }
-        if (repaint) present();
+        if (repaint) present();  // the window's contents may be lost or rescaled
     }
 
     void keydown(const SDL_KeyboardEvent& key) {
@@ -297,6 +310,9 @@ private:
     const uint8_t* dac_ = nullptr;
     ScanByteHandler scan_ = nullptr;
     ConsoleQueue console_;
+    uint8_t presentedpage_[PAGESIZE];
+    uint8_t presenteddac_[768];
+    bool presented_ = false;
     int64_t origin_ = 0;
     int64_t lastpresent_ = 0;
 };

@@ -2,7 +2,8 @@
 // Shows four test pages through the play palette (Tab steps to the next) and prints every byte
 // the keyboard sends, as two hex digits a line. Escape ends it.
 //   --page N        start on page N (0..3)
-//   --console       read keys with the console read instead, printing each code in decimal
+//   --console       read keys with the console read instead, printing each code in decimal;
+//                   Space draws a block into the shown page, r turns its red to blue
 //   --key-panel     one console read, then scan mode until Escape, then the console read again
 //   --exit-after S  end by itself after S seconds
 #include <cmath>
@@ -102,6 +103,16 @@ void consoleloop(int& page) {
         std::printf("%d\n", code);
         std::fflush(stdout);
         if (code == 9) showpage(page = (page + 1) % 4);
+        // Drawing into the shown page and loading the colour table, as the menus do, with no
+        // showpage after: both must appear while the next key is awaited.
+        if (code == 32) {
+            setpage(page);
+            fill(20, 150, 39, 169, PATTERN[1]);
+        }
+        if (code == 'r') {
+            colortab[PATTERN[0]] = DACREG{{0, 0, 63}};
+            setpaltab();
+        }
     }
 }
 
