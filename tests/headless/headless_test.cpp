@@ -12,6 +12,16 @@
 namespace zr {
 namespace {
 
+// A run that ends where a test does not expect it must not pass for a finished test.
+void unexpectedend() {
+    std::fputs("the script ended the run\n", stderr);
+    std::abort();
+}
+class NoUnexpectedEnd : public testing::Environment {
+    void SetUp() override { setQuitHandler(&unexpectedend); }
+};
+const auto* const environment = testing::AddGlobalTestEnvironment(new NoUnexpectedEnd);
+
 std::vector<uint8_t> received;
 void record(uint8_t b) { received.push_back(b); }
 
@@ -45,7 +55,9 @@ TEST(Headless, ScanModeGetsMakeThenBreakOneTickLater) {
     EXPECT_EQ(received, (std::vector<uint8_t>{0xE0, 72, 0xE0, 0xC8}));
     hp.waitTick();  // a frame takes the events before its tick
     EXPECT_EQ(received, (std::vector<uint8_t>{0xE0, 72, 0xE0, 0xC8, 42, 30}));
-    hp.waitTick();
+    EXPECT_EQ(hp.ticks(), 2u);
+    hp.idle();  // one event at a time: the letter, then the Shift around it
+    hp.idle();
     EXPECT_EQ(received, (std::vector<uint8_t>{0xE0, 72, 0xE0, 0xC8, 42, 30, 30 | 0x80, 42 | 0x80}));
     EXPECT_TRUE(hp.scriptUsedUp());
 }
@@ -94,7 +106,7 @@ TEST(HeadlessDeathTest, ScriptUsedUpEndsTheRunLikeAClosedWindow) {
             hp.waitTick();
         },
         testing::ExitedWithCode(0), "");
-    setQuitHandler(nullptr);
+    setQuitHandler(&unexpectedend);
 }
 
 TEST(Headless, FreeRunningLetsTimePassWithoutAScript) {
@@ -116,7 +128,7 @@ TEST(Headless, ShotIsTheShownPageThroughTheColourTable) {
         dac[c * 3 + 1] = 63;
         dac[c * 3 + 2] = static_cast<uint8_t>(63 - c * 9);
     }
-    const ScriptParse p = parsescript("shot bars\n");
+    const ScriptParse p = parsescript("shot bars\nkey q\n");
     HeadlessPlatform hp(p.steps, 0, dir.string());
     hp.show(page.data(), dac.data());
     hp.idle();

@@ -18,10 +18,11 @@ TEST(KeyNames, ConsoleCodesAreWhatTheKeyTypes) {
         {"z", false, {'z'}},       {"7", false, {'7'}},         {"Tab", false, {9}},
         {"Enter", false, {13}},    {"Escape", false, {27}},     {"Space", false, {32}},
         {"Up", false, {0, 72}},    {"Down", false, {0, 80}},    {"Left", false, {0, 75}},
-        {"Right", false, {0, 77}}, {"F1", false, {0, 59}},      {"F11", false, {0, 87}},
-        {"F12", false, {0, 88}},   {"LShift", false, {}},       {"RShift", false, {}},
+        {"Right", false, {0, 77}}, {"F1", false, {0, 59}},      {"F11", false, {0, 133}},
+        {"F12", false, {0, 134}},  {"LShift", false, {}},       {"RShift", false, {}},
         {"LCtrl", false, {}},      {"LAlt", false, {}},         {"scan:35", false, {'h'}},
-        {"scan:35", true, {'H'}},  {"scan:72", false, {0, 72}}, {"scan:120", false, {}},
+        {"scan:35", true, {'H'}},  {"scan:72", false, {0, 72}}, {"scan:76", false, {}},
+        {"scan:120", false, {}},
     };
     for (const Case& c : cases) {
         const auto k = parsekeyname(c.name);

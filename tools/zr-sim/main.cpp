@@ -1,5 +1,8 @@
 // zr-sim: a battle from a map and a set of cursors, without a screen or a keyboard; the men of
 // every colour, the battlefield and the last page drawn come out as plain results.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -38,9 +41,10 @@ bool writefile(const std::string& path, const void* data, size_t size) {
 }
 
 bool readable(const std::string& path) {
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (f == nullptr) return false;
-    std::fclose(f);
+    // Without waiting: the open of a FIFO named as the map would block until a writer came.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK);
+    if (fd < 0) return false;
+    ::close(fd);
     return true;
 }
 

@@ -11,102 +11,29 @@ namespace {
 constexpr int NOSTROKE = -1;  // a modifier or lock: types nothing
 constexpr int EXTENDED = 0;   // types 0, then its scan code
 
-// What each set-1 code types on a US layout, without and with Shift. Codes beyond the table
-// belong to no key of the keyboard and type nothing.
+// What each set-1 code types on a US layout with Num Lock off, without and with Shift. Codes beyond
+// the table belong to no key of the keyboard and type nothing.
 struct Typed {
     int plain, shifted;
 };
+constexpr int N = NOSTROKE, E = EXTENDED;
+// clang-format off
 constexpr Typed TYPED[89] = {
-    {NOSTROKE, NOSTROKE},  // 0
-    {27, 27},              // 1 Escape
-    {'1', '!'},
-    {'2', '@'},
-    {'3', '#'},
-    {'4', '$'},
-    {'5', '%'},  // 2..6
-    {'6', '^'},
-    {'7', '&'},
-    {'8', '*'},
-    {'9', '('},
-    {'0', ')'},  // 7..11
-    {'-', '_'},
-    {'=', '+'},
-    {8, 8},
-    {9, 9},  // 12..15
-    {'q', 'Q'},
-    {'w', 'W'},
-    {'e', 'E'},
-    {'r', 'R'},
-    {'t', 'T'},  // 16..20
-    {'y', 'Y'},
-    {'u', 'U'},
-    {'i', 'I'},
-    {'o', 'O'},
-    {'p', 'P'},  // 21..25
-    {'[', '{'},
-    {']', '}'},
-    {13, 13},
-    {NOSTROKE, NOSTROKE},  // 26..29
-    {'a', 'A'},
-    {'s', 'S'},
-    {'d', 'D'},
-    {'f', 'F'},
-    {'g', 'G'},  // 30..34
-    {'h', 'H'},
-    {'j', 'J'},
-    {'k', 'K'},
-    {'l', 'L'},  // 35..38
-    {';', ':'},
-    {'\'', '"'},
-    {'`', '~'},
-    {NOSTROKE, NOSTROKE},
-    {'\\', '|'},  // 39..43
-    {'z', 'Z'},
-    {'x', 'X'},
-    {'c', 'C'},
-    {'v', 'V'},
-    {'b', 'B'},  // 44..48
-    {'n', 'N'},
-    {'m', 'M'},
-    {',', '<'},
-    {'.', '>'},
-    {'/', '?'},  // 49..53
-    {NOSTROKE, NOSTROKE},
-    {'*', '*'},
-    {NOSTROKE, NOSTROKE},
-    {' ', ' '},            // 54..57
-    {NOSTROKE, NOSTROKE},  // 58 Caps Lock
-    {EXTENDED, EXTENDED},
-    {EXTENDED, EXTENDED},
-    {EXTENDED, EXTENDED},  // 59..61 F1..F3
-    {EXTENDED, EXTENDED},
-    {EXTENDED, EXTENDED},
-    {EXTENDED, EXTENDED},  // 62..64
-    {EXTENDED, EXTENDED},
-    {EXTENDED, EXTENDED},
-    {EXTENDED, EXTENDED},  // 65..67
-    {EXTENDED, EXTENDED},  // 68 F10
-    {NOSTROKE, NOSTROKE},
-    {NOSTROKE, NOSTROKE},  // 69, 70 locks
-    {EXTENDED, EXTENDED},
-    {EXTENDED, EXTENDED},
-    {EXTENDED, EXTENDED},  // 71..73
-    {'-', '-'},            // 74 keypad -
-    {EXTENDED, EXTENDED},
-    {EXTENDED, EXTENDED},
-    {EXTENDED, EXTENDED},  // 75..77
-    {'+', '+'},            // 78 keypad +
-    {EXTENDED, EXTENDED},
-    {EXTENDED, EXTENDED},
-    {EXTENDED, EXTENDED},  // 79..81
-    {EXTENDED, EXTENDED},
-    {EXTENDED, EXTENDED},  // 82, 83
-    {NOSTROKE, NOSTROKE},
-    {NOSTROKE, NOSTROKE},
-    {NOSTROKE, NOSTROKE},  // 84..86
-    {EXTENDED, EXTENDED},
-    {EXTENDED, EXTENDED},  // 87, 88 F11, F12
+    /*  0 */ {N, N}, {27, 27}, {'1', '!'}, {'2', '@'}, {'3', '#'}, {'4', '$'}, {'5', '%'},
+    /*  7 */ {'6', '^'}, {'7', '&'}, {'8', '*'}, {'9', '('}, {'0', ')'}, {'-', '_'}, {'=', '+'},
+    /* 14 */ {8, 8}, {9, 9}, {'q', 'Q'}, {'w', 'W'}, {'e', 'E'}, {'r', 'R'}, {'t', 'T'},
+    /* 21 */ {'y', 'Y'}, {'u', 'U'}, {'i', 'I'}, {'o', 'O'}, {'p', 'P'}, {'[', '{'}, {']', '}'},
+    /* 28 */ {13, 13}, {N, N}, {'a', 'A'}, {'s', 'S'}, {'d', 'D'}, {'f', 'F'}, {'g', 'G'},
+    /* 35 */ {'h', 'H'}, {'j', 'J'}, {'k', 'K'}, {'l', 'L'}, {';', ':'}, {'\'', '"'}, {'`', '~'},
+    /* 42 */ {N, N}, {'\\', '|'}, {'z', 'Z'}, {'x', 'X'}, {'c', 'C'}, {'v', 'V'}, {'b', 'B'},
+    /* 49 */ {'n', 'N'}, {'m', 'M'}, {',', '<'}, {'.', '>'}, {'/', '?'}, {N, N}, {'*', '*'},
+    /* 56 */ {N, N}, {' ', ' '}, {N, N}, {E, E}, {E, E}, {E, E}, {E, E},
+    /* 63 */ {E, E}, {E, E}, {E, E}, {E, E}, {E, E}, {E, E}, {N, N},
+    /* 70 */ {N, N}, {E, E}, {E, E}, {E, E}, {'-', '-'}, {E, E}, {N, N},
+    /* 77 */ {E, E}, {'+', '+'}, {E, E}, {E, E}, {E, E}, {E, E}, {E, E},
+    /* 84 */ {N, N}, {N, N}, {N, N}, {E, E}, {E, E},
 };
+// clang-format on
 
 struct Named {
     const char* name;
@@ -169,6 +96,8 @@ std::vector<int> consolecodes(ScriptKey key, bool shiftHeld) {
     if (key.scan >= 89) return {};
     const int code = shiftHeld ? TYPED[key.scan].shifted : TYPED[key.scan].plain;
     if (code == NOSTROKE) return {};
+    // The keypad moves (Num Lock off); F11 and F12 have extended codes of their own.
+    if (code == EXTENDED && (key.scan == 87 || key.scan == 88)) return {0, key.scan + 46};
     if (code == EXTENDED) return {0, key.scan};
     return {code};
 }

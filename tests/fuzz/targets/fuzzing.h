@@ -1,5 +1,5 @@
-// What the fuzz targets share: a private working folder, writing an input as a named file, and a
-// platform that shows nothing and never waits.
+// What the fuzz targets share: a private working folder, writing an input as a named file, checks
+// that keep the input that broke them, and a way to see the game end.
 #pragma once
 
 #include <ftw.h>
@@ -9,8 +9,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-
-#include "platform/platform.h"
 
 namespace zr::fuzz {
 
@@ -53,22 +51,6 @@ inline void require(bool condition, const char* what) {
         std::abort();
     }
 }
-
-class QuietPlatform : public Platform {
-public:
-    bool available() override { return true; }
-    void open() override {}
-    void close() override {}
-    void show(const uint8_t*, const uint8_t*) override {}
-    void present() override {}
-    void waitTick() override {}
-    void enterScanMode(ScanByteHandler) override {}
-    void leaveScanMode() override {}
-    int getch() override { return 27; }
-    void idle() override {}
-    uint32_t clockSeconds() override { return 0; }
-    void delay(int) override {}
-};
 
 }  // namespace zr::fuzz
 

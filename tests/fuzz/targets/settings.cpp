@@ -21,12 +21,14 @@
 #include "keyboard/keys.h"
 #include "keyboard/steering.h"
 #include "menus/mapchoice.h"
+#include "platform/headless/headless.h"
 
 using namespace zr;
 
 namespace {
 
-fuzz::QuietPlatform quiet;
+// Nothing shown, no script: waits only let time pass.
+HeadlessPlatform quiet;
 
 // A 24 x 16 map: a wall border, open ground and one inner wall, so that a set-up always has room.
 void writemap() {
@@ -51,6 +53,7 @@ int men() {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzz::enterscratchfolder();
+    quiet.setFreeRunning(true);
     setPlatform(&quiet);
     allocseg();
     filltabval();

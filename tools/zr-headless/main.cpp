@@ -1,0 +1,83 @@
+// zr-headless: the whole game on the scripted platform, for tests and recorded sessions.
+#include <charconv>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "frame/theprog.h"
+#include "platform/headless/headless.h"
+#include "platform/platform.h"
+
+namespace {
+
+const char* const USAGE = "usage: zr-headless [--dir DIR] [--shots DIR] [--seed N] SCRIPT\n";
+
+int usage(const std::string& problem) {
+    std::fprintf(stderr, "zr-headless: %s\n%s", problem.c_str(), USAGE);
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    namespace fs = std::filesystem;
+    std::string dir, shots, scriptPath;
+    uint32_t seed = 0;
+    for (int a = 1; a < argc; ++a) {
+        const std::string arg = argv[a];
+        if (arg == "--help" || arg == "-h") {
+            std::fputs(USAGE, stdout);
+            return 0;
+        }
+        if (arg == "--dir" || arg == "--shots" || arg == "--seed") {
+            if (a + 1 >= argc) return usage(arg + " needs a value");
+            const std::string value = argv[++a];
+            if (arg == "--dir") dir = value;
+            if (arg == "--shots") shots = value;
+            if (arg == "--seed") {
+                const char* last = value.data() + value.size();
+                const auto [end, err] = std::from_chars(value.data(), last, seed);
+                if (err != std::errc() || end != last || value.empty()) {
+                    return usage("--seed takes a whole number 0..4294967295");
+                }
+            }
+        } else if (!arg.empty() && arg[0] == '-') {
+            return usage("unknown option " + arg);
+        } else if (scriptPath.empty()) {
+            scriptPath = arg;
+        } else {
+            return usage("one script only");
+        }
+    }
+    if (scriptPath.empty()) return usage("no script");
+
+    std::error_code ec;
+    if (fs::is_directory(scriptPath, ec)) return usage("cannot read the script " + scriptPath);
+    std::string text;
+    try {
+        std::ifstream in(scriptPath, std::ios::binary);
+        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        if (!in.is_open() || in.bad()) return usage("cannot read the script " + scriptPath);
+    } catch (const std::exception&) {  // a read error of the stream buffer
+        return usage("cannot read the script " + scriptPath);
+    }
+    zr::ScriptParse script = zr::parsescript(text);
+    if (!script.error.empty()) return usage(scriptPath + ": " + script.error);
+
+    // Both folders are named from where the tool was started, before it moves into the game's.
+    fs::path shotsDir = fs::absolute(shots.empty() ? fs::path(".") : fs::path(shots), ec);
+    if (!shots.empty() && !fs::is_directory(shotsDir, ec) &&
+        !fs::create_directories(shotsDir, ec)) {
+        return usage("cannot make the folder " + shots);
+    }
+    if (!dir.empty()) {
+        fs::current_path(dir, ec);
+        if (ec) return usage("cannot enter the folder " + dir + ": " + ec.message());
+    }
+
+    static zr::HeadlessPlatform headless(std::move(script.steps), seed, shotsDir.string());
+    zr::setPlatform(&headless);
+    return zr::zrmain();
+}
