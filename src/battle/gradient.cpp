@@ -4,6 +4,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "battle/bycolour.h"
 #include "battle/cursors.h"
 #include "display/pcx.h"
 #include "frame/memory.h"
@@ -144,51 +145,14 @@ void sweepEightAcross(long w, long h, long off, bool forward, ALLIN16* TAB) {
 }
 
 void sweepAcrossRowsEight(long w, long h, int k, long off, bool forward, ALLIN16* TAB) {
-    switch (k) {
-        case 0:
-            sweepEightAcross<0>(w, h, off, forward, TAB);
-            break;
-        case 1:
-            sweepEightAcross<1>(w, h, off, forward, TAB);
-            break;
-        case 2:
-            sweepEightAcross<2>(w, h, off, forward, TAB);
-            break;
-        case 3:
-            sweepEightAcross<3>(w, h, off, forward, TAB);
-            break;
-        case 4:
-            sweepEightAcross<4>(w, h, off, forward, TAB);
-            break;
-        default:
-            sweepEightAcross<5>(w, h, off, forward, TAB);
-            break;
-    }
+    bycolour(k, [&](auto K) { sweepEightAcross<decltype(K)::value>(w, h, off, forward, TAB); });
 }
 
 template <int STEP>
 void sweepAlongRowsEight(long w, long h, int k, ALLIN16* TAB) {
     long y = 1;
-    for (; y + 8 <= h - 1; y += 8) switch (k) {
-            case 0:
-                sweepEightRows<0, STEP>(w, y, TAB);
-                break;
-            case 1:
-                sweepEightRows<1, STEP>(w, y, TAB);
-                break;
-            case 2:
-                sweepEightRows<2, STEP>(w, y, TAB);
-                break;
-            case 3:
-                sweepEightRows<3, STEP>(w, y, TAB);
-                break;
-            case 4:
-                sweepEightRows<4, STEP>(w, y, TAB);
-                break;
-            default:
-                sweepEightRows<5, STEP>(w, y, TAB);
-                break;
-        }
+    for (; y + 8 <= h - 1; y += 8)
+        bycolour(k, [&](auto K) { sweepEightRows<decltype(K)::value, STEP>(w, y, TAB); });
     sweepAlongRows<STEP>(w, h, k, TAB, y);
 }
 #endif

@@ -5,6 +5,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "battle/bycolour.h"
 #include "display/pcx.h"
 #include "frame/memory.h"
 
@@ -103,20 +104,7 @@ struct Step {
     }
 
     Masks masks(const ALLIN16* m, uint8_t s) const {
-        switch ((s >> 5) - 2) {
-            case 0:
-                return masksOf<0>(m, s);
-            case 1:
-                return masksOf<1>(m, s);
-            case 2:
-                return masksOf<2>(m, s);
-            case 3:
-                return masksOf<3>(m, s);
-            case 4:
-                return masksOf<4>(m, s);
-            default:
-                return masksOf<5>(m, s);
-        }
+        return bycolour((s >> 5) - 2, [&](auto K) { return masksOf<decltype(K)::value>(m, s); });
     }
 #else
     Masks masks(const ALLIN16* m, uint8_t s) const {
