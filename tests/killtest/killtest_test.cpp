@@ -45,23 +45,22 @@ TEST(Killtest, SettingsAreTheOldOrTheNewFileWheneverTheGameDies) {
     ASSERT_EQ(f.get("zrset.dat"), twoplayers(0));
 
     std::mt19937 random(20261217);
-    const auto span =
-        std::chrono::duration_cast<std::chrono::microseconds>(length).count() * 11 / 10;
-    std::uniform_int_distribution<long> moment(0, std::max<long>(span, 1));
-    int killed = 0, finished = 0;
+    long span = std::chrono::duration_cast<std::chrono::microseconds>(length).count();
+    int killed = 0, finished = 0, killedafterwrite = 0;
     for (int n = 0; n < 120; ++n) {
         const Bytes old = f.get("zrset.dat");
         ASSERT_EQ(old.size(), 276u);
         const int16_t m = mapnumber(old);
         const pid_t pid = start(argv);
-        std::this_thread::sleep_for(std::chrono::microseconds(moment(random)));
+        std::this_thread::sleep_for(std::chrono::microseconds(
+            std::uniform_int_distribution<long>(0, std::max<long>(span, 1))(random)));
         kill(pid, SIGKILL);
         int status = 0;
         waitpid(pid, &status, 0);
         if (WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
             ++killed;
         else if (WIFEXITED(status) && WEXITSTATUS(status) == 0)
-            ++finished;
+            ++finished, span = span * 9 / 10;  // sessions run shorter than the first one did
         else
             ADD_FAILURE() << "session " << n << " ended with status " << status;
 
@@ -71,6 +70,7 @@ TEST(Killtest, SettingsAreTheOldOrTheNewFileWheneverTheGameDies) {
         for (int k = std::max(0, m - 1); k <= std::min(MAPS - 1, m + 1); ++k)
             known = known || now == twoplayers(static_cast<int16_t>(k));
         ASSERT_TRUE(known) << "session " << n << " left " << now.size() << " bytes of settings";
+        killedafterwrite += WIFSIGNALED(status) && now != old;
     }
     EXPECT_GT(killed, 0);
 
@@ -79,8 +79,10 @@ TEST(Killtest, SettingsAreTheOldOrTheNewFileWheneverTheGameDies) {
     EXPECT_EQ(last.status, 0) << last.err;
     EXPECT_EQ(f.get("zrset.dat").size(), 276u);
     EXPECT_EQ(f.entries(), 2 + MAPS) << "files left over in the game folder";
-    std::printf("killtest: %d sessions killed, %d finished, settings intact after every one\n",
-                killed, finished);
+    std::printf(
+        "killtest: %d sessions killed (%d after writing new settings), %d finished; settings "
+        "intact after every one\n",
+        killed, killedafterwrite, finished);
 }
 
 }  // namespace
