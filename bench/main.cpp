@@ -16,25 +16,14 @@
 #include "display/vga.h"
 #include "keyboard/keys.h"
 #include "keyboard/steering.h"
-#include "platform/platform.h"
+#include "platform/quiet.h"
 
 namespace zr {
 namespace {
 
-class StillClock : public Platform {
+class StillClock : public QuietPlatform {
 public:
-    bool available() override { return false; }
-    void open() override {}
-    void close() override {}
-    void show(const uint8_t*, const uint8_t*) override {}
-    void present() override {}
-    void waitTick() override {}
-    void enterScanMode(ScanByteHandler) override {}
-    void leaveScanMode() override {}
-    int getch() override { return 0; }
-    void idle() override {}
-    uint32_t clockSeconds() override { return 1; }
-    void delay(int) override {}
+    StillClock() { seconds = 1; }
 };
 
 constexpr int WARMUP = 300;

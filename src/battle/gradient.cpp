@@ -4,6 +4,8 @@
 #include <emmintrin.h>
 #endif
 
+#include <utility>
+
 #include "battle/bycolour.h"
 #include "battle/cursors.h"
 #include "display/pcx.h"
@@ -76,76 +78,73 @@ inline __m128i gatherGradient(const ALLIN16* const* r, long o) {
     return q % 2 == 0 ? _mm_unpacklo_epi64(lo, hi) : _mm_unpackhi_epi64(lo, hi);
 }
 
+// relax for eight squares at once.
+inline __m128i relaxEight(__m128i v, __m128i n) {
+    const __m128i one = _mm_set1_epi16(1);
+    const __m128i a = _mm_add_epi16(v, one);
+    const __m128i m = _mm_sub_epi16(a, _mm_subs_epu16(a, _mm_add_epi16(n, one)));  // unsigned min
+    // 0x8000..0xFFFE stay: moved by 0x8000 they are 0..0x7FFE read signed.
+    const __m128i t = _mm_xor_si128(v, _mm_set1_epi16(static_cast<short>(0x8000)));
+    const __m128i stay = _mm_and_si128(_mm_cmpgt_epi16(t, _mm_set1_epi16(-1)),
+                                       _mm_cmpgt_epi16(_mm_set1_epi16(0x7FFF), t));
+    return _mm_xor_si128(m, _mm_and_si128(_mm_xor_si128(m, v), stay));
+}
+
+// Lane i of p back into gradient word 2 + K of square r[i] + o.
+template <int K>
+inline void scatterGradient(ALLIN16* const* r, long o, __m128i p) {
+    r[0][o].gradient[K] = static_cast<uint16_t>(_mm_extract_epi16(p, 0));
+    r[1][o].gradient[K] = static_cast<uint16_t>(_mm_extract_epi16(p, 1));
+    r[2][o].gradient[K] = static_cast<uint16_t>(_mm_extract_epi16(p, 2));
+    r[3][o].gradient[K] = static_cast<uint16_t>(_mm_extract_epi16(p, 3));
+    r[4][o].gradient[K] = static_cast<uint16_t>(_mm_extract_epi16(p, 4));
+    r[5][o].gradient[K] = static_cast<uint16_t>(_mm_extract_epi16(p, 5));
+    r[6][o].gradient[K] = static_cast<uint16_t>(_mm_extract_epi16(p, 6));
+    r[7][o].gradient[K] = static_cast<uint16_t>(_mm_extract_epi16(p, 7));
+}
+
 template <int K, int STEP>
 void sweepEightRows(long w, long y, ALLIN16* TAB) {
     ALLIN16* r[8];
     for (int i = 0; i < 8; ++i) r[i] = TAB + (y + i) * w + (STEP > 0 ? 1 : w - 2);
-    const __m128i one = _mm_set1_epi16(1);
-    const __m128i bias = _mm_set1_epi16(static_cast<short>(0x8000));
-    const __m128i below = _mm_set1_epi16(0x7FFF);
-    const __m128i minus1 = _mm_set1_epi16(-1);
     __m128i p = gatherGradient<K>(r, -STEP);
     for (long i = 0; i < w - 2; ++i) {
-        const long o = STEP * i;
-        const __m128i v = gatherGradient<K>(r, o);
-        const __m128i a = _mm_add_epi16(v, one);
-        const __m128i m = _mm_sub_epi16(a, _mm_subs_epu16(a, _mm_add_epi16(p, one)));
-        const __m128i t = _mm_xor_si128(v, bias);
-        const __m128i stay = _mm_and_si128(_mm_cmpgt_epi16(t, minus1), _mm_cmpgt_epi16(below, t));
-        p = _mm_xor_si128(m, _mm_and_si128(_mm_xor_si128(m, v), stay));
-        r[0][o].gradient[K] = static_cast<uint16_t>(_mm_extract_epi16(p, 0));
-        r[1][o].gradient[K] = static_cast<uint16_t>(_mm_extract_epi16(p, 1));
-        r[2][o].gradient[K] = static_cast<uint16_t>(_mm_extract_epi16(p, 2));
-        r[3][o].gradient[K] = static_cast<uint16_t>(_mm_extract_epi16(p, 3));
-        r[4][o].gradient[K] = static_cast<uint16_t>(_mm_extract_epi16(p, 4));
-        r[5][o].gradient[K] = static_cast<uint16_t>(_mm_extract_epi16(p, 5));
-        r[6][o].gradient[K] = static_cast<uint16_t>(_mm_extract_epi16(p, 6));
-        r[7][o].gradient[K] = static_cast<uint16_t>(_mm_extract_epi16(p, 7));
+        p = relaxEight(gatherGradient<K>(r, STEP * i), p);
+        scatterGradient<K>(r, STEP * i, p);
     }
 }
 
-// Directions that read the row before, one colour: eight squares of a row at a time, their
-// words and their neighbours' words gathered into two vectors.
+// Directions that read the row before, one colour: eight squares of a row at a time. The words
+// of the row just swept are also kept side by side, so that the next row reads its neighbours'
+// words with one load instead of gathering them from eight squares.
 template <int K>
-void sweepEightAcross(long w, long h, long off, bool forward, ALLIN16* TAB) {
-    const __m128i one = _mm_set1_epi16(1);
-    const __m128i bias = _mm_set1_epi16(static_cast<short>(0x8000));
-    const __m128i below = _mm_set1_epi16(0x7FFF);
-    const __m128i minus1 = _mm_set1_epi16(-1);
+void sweepEightAcross(long w, long h, long dx, bool forward, ALLIN16* TAB) {
+    static uint16_t words[2][32768 + 8];
+    uint16_t* before = words[0];
+    uint16_t* now = words[1];
+    const ALLIN16* border = TAB + (forward ? 0 : h - 1) * w;
+    for (long x = 0; x < w; ++x) before[x] = border[x].gradient[K];
     for (long j = 1; j <= h - 2; ++j) {
         ALLIN16* row = TAB + (forward ? j : h - 1 - j) * w;
+        now[0] = row[0].gradient[K];
+        now[w - 1] = row[w - 1].gradient[K];
         long x = 1;
         for (; x + 8 <= w - 1; x += 8) {
             ALLIN16* r[8];
-            const ALLIN16* nb[8];
-            for (int i = 0; i < 8; ++i) {
-                r[i] = row + x + i;
-                nb[i] = row + x + i + off;
-            }
-            const __m128i v = gatherGradient<K>(r, 0);
-            const __m128i n = gatherGradient<K>(nb, 0);
-            const __m128i a = _mm_add_epi16(v, one);
-            const __m128i m = _mm_sub_epi16(a, _mm_subs_epu16(a, _mm_add_epi16(n, one)));
-            const __m128i t = _mm_xor_si128(v, bias);
-            const __m128i stay =
-                _mm_and_si128(_mm_cmpgt_epi16(t, minus1), _mm_cmpgt_epi16(below, t));
-            const __m128i p = _mm_xor_si128(m, _mm_and_si128(_mm_xor_si128(m, v), stay));
-            r[0]->gradient[K] = static_cast<uint16_t>(_mm_extract_epi16(p, 0));
-            r[1]->gradient[K] = static_cast<uint16_t>(_mm_extract_epi16(p, 1));
-            r[2]->gradient[K] = static_cast<uint16_t>(_mm_extract_epi16(p, 2));
-            r[3]->gradient[K] = static_cast<uint16_t>(_mm_extract_epi16(p, 3));
-            r[4]->gradient[K] = static_cast<uint16_t>(_mm_extract_epi16(p, 4));
-            r[5]->gradient[K] = static_cast<uint16_t>(_mm_extract_epi16(p, 5));
-            r[6]->gradient[K] = static_cast<uint16_t>(_mm_extract_epi16(p, 6));
-            r[7]->gradient[K] = static_cast<uint16_t>(_mm_extract_epi16(p, 7));
+            for (int i = 0; i < 8; ++i) r[i] = row + x + i;
+            const __m128i n = _mm_loadu_si128(reinterpret_cast<const __m128i*>(before + x + dx));
+            const __m128i p = relaxEight(gatherGradient<K>(r, 0), n);
+            scatterGradient<K>(r, 0, p);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(now + x), p);
         }
         for (; x <= w - 2; ++x)
-            row[x].gradient[K] = relax(row[x].gradient[K], row[x + off].gradient[K]);
+            now[x] = row[x].gradient[K] = relax(row[x].gradient[K], before[x + dx]);
+        std::swap(before, now);
     }
 }
 
-void sweepAcrossRowsEight(long w, long h, int k, long off, bool forward, ALLIN16* TAB) {
-    bycolour(k, [&](auto K) { sweepEightAcross<decltype(K)::value>(w, h, off, forward, TAB); });
+void sweepAcrossRowsEight(long w, long h, int k, long dx, bool forward, ALLIN16* TAB) {
+    bycolour(k, [&](auto K) { sweepEightAcross<decltype(K)::value>(w, h, dx, forward, TAB); });
 }
 
 template <int STEP>
@@ -183,7 +182,7 @@ void boostgradient(int16_t SIZEX, int16_t SIZEY, int16_t NUMGRAD, int16_t DIR, A
     } else if (d == 4) {
         sweepAlongRowsEight<-1>(w, h, NUMGRAD, TAB);
     } else {
-        sweepAcrossRowsEight(w, h, NUMGRAD, DY[d] * w + DX[d], d < 4, TAB);
+        sweepAcrossRowsEight(w, h, NUMGRAD, DX[d], d < 4, TAB);
     }
 #else
     if (d == 0)

@@ -8,7 +8,7 @@
 #include "battle/square.h"
 #include "display/pcx.h"
 #include "frame/memory.h"
-#include "platform/platform.h"
+#include "platform/quiet.h"
 
 namespace zr::testing {
 
@@ -44,21 +44,9 @@ private:
 };
 
 // A clock that stands still, for seeding the random source in tests.
-class FixedClock : public Platform {
+class FixedClock : public QuietPlatform {
 public:
-    uint32_t seconds = 12345;
-    bool available() override { return false; }
-    void open() override {}
-    void close() override {}
-    void show(const uint8_t*, const uint8_t*) override {}
-    void present() override {}
-    void waitTick() override {}
-    void enterScanMode(ScanByteHandler) override {}
-    void leaveScanMode() override {}
-    int getch() override { return 0; }
-    void idle() override {}
-    uint32_t clockSeconds() override { return seconds; }
-    void delay(int) override {}
+    FixedClock() { seconds = 12345; }
 };
 
 }  // namespace zr::testing

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/platform.h"
+#include "platform/quiet.h"
 
 namespace zr::test {
 
-class RecordingPlatform : public Platform {
+class RecordingPlatform : public QuietPlatform {
 public:
     std::vector<std::string> calls;
     const uint8_t* shownPage = nullptr;
@@ -26,12 +26,6 @@ public:
     }
     void present() override { calls.push_back("present"); }
     void waitTick() override { calls.push_back("waitTick"); }
-    void enterScanMode(ScanByteHandler) override {}
-    void leaveScanMode() override {}
-    int getch() override { return 27; }
-    void idle() override {}
-    uint32_t clockSeconds() override { return 0; }
-    void delay(int) override {}
 };
 
 // Installs a fresh recording platform for the test's lifetime.

@@ -1,6 +1,7 @@
 #include "platform/headless/headless.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -119,7 +120,8 @@ TEST(Headless, FreeRunningLetsTimePassWithoutAScript) {
 
 // The shot goes through the colour table; an independent decoder reads it back.
 TEST(Headless, ShotIsTheShownPageThroughTheColourTable) {
-    const auto dir = std::filesystem::temp_directory_path() / "zr_headless_shot";
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("zr_headless_shot_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     std::vector<uint8_t> page(64000), dac(768, 0);
     for (int i = 0; i < 64000; ++i) page[i] = static_cast<uint8_t>((i % 320) / 40);

@@ -7,22 +7,16 @@
 #include <stdexcept>
 #include <vector>
 
-#include "platform/platform.h"
+#include "platform/quiet.h"
 
 namespace zr::test {
 
-class ScriptedKeys : public Platform {
+class ScriptedKeys : public QuietPlatform {
 public:
     std::deque<std::vector<uint8_t>> script;
     ScanByteHandler handler = nullptr;
     int enters = 0, leaves = 0, idles = 0;
 
-    bool available() override { return true; }
-    void open() override {}
-    void close() override {}
-    void show(const uint8_t*, const uint8_t*) override {}
-    void present() override {}
-    void waitTick() override {}
     void enterScanMode(ScanByteHandler h) override {
         handler = h;
         ++enters;
@@ -31,7 +25,6 @@ public:
         handler = nullptr;
         ++leaves;
     }
-    int getch() override { return 0; }
     void idle() override {
         ++idles;
         // A wait that outlives its script would hang the suite; end the test instead.
@@ -42,8 +35,6 @@ public:
             if (handler) handler(b);
         }
     }
-    uint32_t clockSeconds() override { return 0; }
-    void delay(int) override {}
 };
 
 }  // namespace zr::test

@@ -22,11 +22,11 @@
 #include "display/vga.h"
 #include "frame/memory.h"
 #include "menus/mapchoice.h"
-#include "platform/platform.h"
+#include "platform/quiet.h"
 
 namespace zr::test {
 
-class MenuPlatform : public Platform {
+class MenuPlatform : public QuietPlatform {
 public:
     std::deque<int> codes;                   // for getch()
     std::deque<std::vector<uint8_t>> scans;  // one batch per idle() in scan mode
@@ -36,12 +36,8 @@ public:
     ScanByteHandler handler = nullptr;
     int reads = 0;
 
-    bool available() override { return true; }
-    void open() override {}
-    void close() override {}
-    void show(const uint8_t*, const uint8_t*) override {}
-    void present() override {}
-    void waitTick() override {}
+    MenuPlatform() { seconds = 1234; }
+
     void enterScanMode(ScanByteHandler h) override {
         handler = h;
         codes.clear();  // strokes typed before scan mode never reach the console read
@@ -64,7 +60,6 @@ public:
         for (uint8_t b : batch)
             if (handler) handler(b);
     }
-    uint32_t clockSeconds() override { return 1234; }
     void delay(int ms) override { delays.push_back(ms); }
 
     // Console codes of the keys, as the panels read them.
