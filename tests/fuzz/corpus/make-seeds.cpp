@@ -52,10 +52,15 @@ int main() {
     put("maps/corridors.pcx", map(80, 50, 0, 0, 6));
     put("maps/full.pcx", map(160, 100, 80, 50, 9));
     put("maps/cut.pcx", map(200, 120, 3, 7, 0));
+    // A picture that ends right after its header: nothing but the header to read.
+    const Bytes small = map(10, 10, 100, 40, 0);
+    put("maps/header-only.pcx", Bytes(small.begin(), small.begin() + 128));
 
     Bytes px(zr::PAGESIZE);
     for (int k = 0; k < zr::PAGESIZE; ++k) px[k] = uint8_t(k / 1280 + (k % 320) / 40);
-    put("backdrop/bands.pcx", zr::encodepcx(px.data(), palette().data()));
+    const Bytes bands = zr::encodepcx(px.data(), palette().data());
+    put("backdrop/bands.pcx", bands);
+    put("backdrop/truncated.pcx", Bytes(bands.begin(), bands.begin() + 2000));
 
     const Bytes arrows = {72, 80, 75, 77, 54, 17, 31, 30, 32, 42};
     put("settings/two.dat", settings({0, 1, 28, 2}, arrows, 0));
