@@ -150,15 +150,16 @@ inline std::string slurp(const std::string& path) {
     return s.str();
 }
 
-inline Outcome run(const std::vector<std::string>& argv, const RunOptions& options = {}) {
-    char outname[] = "/tmp/zr-out-XXXXXX", errname[] = "/tmp/zr-err-XXXXXX";
-    const int out = mkstemp(outname), err = mkstemp(errname);
+// Starts a program with no input, its output into out and err (or thrown away when -1); the
+// caller waits for it.
+inline pid_t start(const std::vector<std::string>& argv, const RunOptions& options = {},
+                   int out = -1, int err = -1) {
     const pid_t pid = fork();
     if (pid == 0) {
-        dup2(out, 1);
-        dup2(err, 2);
-        const int nul = ::open("/dev/null", O_RDONLY);
+        const int nul = ::open("/dev/null", O_RDWR);
         dup2(nul, 0);
+        dup2(out >= 0 ? out : nul, 1);
+        dup2(err >= 0 ? err : nul, 2);
         if (!options.dir.empty() && chdir(options.dir.c_str()) != 0) _exit(126);
         if (options.asplayer && geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
             _exit(126);
@@ -168,6 +169,13 @@ inline Outcome run(const std::vector<std::string>& argv, const RunOptions& optio
         execv(args[0], args.data());
         _exit(127);
     }
+    return pid;
+}
+
+inline Outcome run(const std::vector<std::string>& argv, const RunOptions& options = {}) {
+    char outname[] = "/tmp/zr-out-XXXXXX", errname[] = "/tmp/zr-err-XXXXXX";
+    const int out = mkstemp(outname), err = mkstemp(errname);
+    const pid_t pid = start(argv, options, out, err);
     Outcome o;
     int status = 0;
     const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(options.seconds);
@@ -208,23 +216,6 @@ public:
     std::string path;
     bool ok = false;
 };
-
-// Starts a program with no input and its output thrown away; the caller waits for it.
-inline pid_t start(const std::vector<std::string>& argv) {
-    const pid_t pid = fork();
-    if (pid == 0) {
-        const int nul = ::open("/dev/null", O_RDWR);
-        dup2(nul, 0);
-        dup2(nul, 1);
-        dup2(nul, 2);
-        std::vector<char*> args;
-        for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-        args.push_back(nullptr);
-        execv(args[0], args.data());
-        _exit(127);
-    }
-    return pid;
-}
 
 // zr-headless for a script given as text, run in `folder`.
 inline Outcome headless(const GameFolder& folder, const std::string& script,
