@@ -14,6 +14,7 @@
 #include "display/pcx.h"
 #include "display/render.h"
 #include "display/vga.h"
+#include "frame/battleframe.h"
 #include "keyboard/keys.h"
 #include "keyboard/steering.h"
 #include "platform/quiet.h"
@@ -71,14 +72,8 @@ struct Game {
     int16_t frame = 0;
     void step() {
         hands.press();
-        setpage(static_cast<int16_t>(frame & 1));
-        movecursor();
-        resetkeys();
-        movesquare();
-        refreshallgradient();
-        dispallsquare();
-        dispallcursor(frame);
-        ++frame;
+        battleframe(frame);
+        frame = static_cast<int16_t>((frame + 1) % 256);
     }
 };
 

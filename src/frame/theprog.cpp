@@ -3,13 +3,12 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "battle/gradient.h"
 #include "battle/movement.h"
 #include "battle/setup.h"
 #include "display/palette.h"
 #include "display/pcx.h"
-#include "display/render.h"
 #include "display/vga.h"
+#include "frame/battleframe.h"
 #include "frame/memory.h"
 #include "keyboard/keys.h"
 #include "keyboard/steering.h"
@@ -45,13 +44,7 @@ int16_t battle(int16_t& i) {
         sortie = noesc();
         if (sortie == 0) break;
         if (noenter() == 0) break;
-        setpage(i % 2);
-        movecursor();
-        resetkeys();  // after movecursor, so a key tapped between two frames still moves once
-        movesquare();
-        refreshallgradient();
-        dispallsquare();
-        dispallcursor(i);
+        battleframe(i);
         showpage(i % 2);
         i = static_cast<int16_t>((i + 1) % 256);
     }

@@ -17,6 +17,7 @@
 #include "display/pcx.h"
 #include "display/render.h"
 #include "display/vga.h"
+#include "frame/battleframe.h"
 #include "frame/memory.h"
 #include "keyboard/keys.h"
 #include "keyboard/steering.h"
@@ -74,15 +75,7 @@ std::string placecursors(const Options& o) {
 }
 
 // One battle frame as the game's loop runs it, less the showing of the page.
-void frame(int64_t f) {
-    setpage(int16_t(f % 2));
-    movecursor();
-    resetkeys();
-    movesquare();
-    refreshallgradient();
-    dispallsquare();
-    dispallcursor(int16_t(f % 256));
-}
+void frame(int64_t f) { battleframe(int16_t(f % 256)); }
 
 int run(const Options& o) {
     std::vector<KeyEvent> events;

@@ -16,6 +16,7 @@
 #include "display/pcxwrite.h"
 #include "display/render.h"
 #include "display/vga.h"
+#include "frame/battleframe.h"
 #include "frame/memory.h"
 #include "fuzzing.h"
 #include "keyboard/keys.h"
@@ -90,13 +91,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const uint8_t* key = data + SETTINGSSIZE;
     for (int16_t frame = 0; frame < 8; ++frame) {
         for (size_t k = frame; k < keys; k += 8) DEPOTEINT09H(key[k]);
-        setpage(frame % 2);
-        movecursor();
-        resetkeys();
-        movesquare();
-        refreshallgradient();
-        dispallsquare();
-        dispallcursor(frame);
+        battleframe(frame);
         for (const CURSOR& c : cursor)
             if (c.actif)
                 fuzz::require(c.x >= 0 && c.x < sizex && c.y >= 0 && c.y < sizey,
