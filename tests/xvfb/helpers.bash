@@ -20,6 +20,7 @@ trap cleanup EXIT
 
 fail() {
     echo "FAIL: $*" >&2
+    [ -s "$work/err" ] && sed 's/^/program stderr: /' "$work/err" >&2
     exit 1
 }
 

@@ -1,38 +1,9 @@
 # The real game in a window under Xvfb: set-up screen, a battle steered from the keyboard, back
 # to the menu with Enter, out with Escape; status 0, the farewell line, the settings written.
-set -euo pipefail
-# Under the sanitizers the desktop libraries that SDL loads (D-Bus, X, GL) leak at exit, with
-# stacks the fast unwinder cannot name; the game's own code is leak-checked through zr-headless.
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+. "$ZR_SOURCE_DIR/tests/xvfb/helpers.bash"
 
-bin=${ZR_BIN_DIR:?ZR_BIN_DIR is not set}
 data=${ZR_DATA_DIR:?ZR_DATA_DIR is not set}
-work=$(mktemp -d)
-xpid=
-zrpid=
-cleanup() {
-    [ -n "$zrpid" ] && kill "$zrpid" 2>/dev/null || true
-    [ -n "$xpid" ] && kill "$xpid" 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-    echo "FAIL: $*" >&2
-    [ -f "$work/err" ] && sed 's/^/zr stderr: /' "$work/err" >&2
-    exit 1
-}
-
-# A private X server, so that tests run side by side.
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 2>"$work/xvfb.log" &
-xpid=$!
-exec 3>&-
-for _ in $(seq 100); do
-    [ -s "$work/display" ] && break
-    sleep 0.1
-done
-[ -s "$work/display" ] || fail "Xvfb did not start"
-export DISPLAY=:$(head -1 "$work/display")
+startx
 
 game=$work/game
 mkdir "$game"
@@ -41,7 +12,7 @@ cp "$game/zrset.dat" "$work/settings.before"
 inode_before=$(stat -c %i "$game/zrset.dat")
 
 (cd "$game" && exec "$bin/zr" >"$work/out" 2>"$work/err") &
-zrpid=$!
+apppid=$!
 wid=$(timeout 20 xdotool search --sync --onlyvisible --name '^zr$' | head -1) || fail "no window"
 [ -n "$wid" ] || fail "no window"
 timeout 10 xdotool windowfocus --sync "$wid" || fail "the window did not take the focus"
@@ -90,13 +61,13 @@ waitfor menu = || fail "Enter did not bring the set-up screen back"
 
 xdotool key Escape
 for _ in $(seq 100); do
-    kill -0 "$zrpid" 2>/dev/null || break
+    kill -0 "$apppid" 2>/dev/null || break
     sleep 0.1
 done
-kill -0 "$zrpid" 2>/dev/null && fail "zr did not end after Escape"
+kill -0 "$apppid" 2>/dev/null && fail "zr did not end after Escape"
 status=0
-wait "$zrpid" || status=$?
-zrpid=
+wait "$apppid" || status=$?
+apppid=
 [ "$status" = 0 ] || fail "zr ended with status $status"
 [ "$(cat "$work/out")" = "X-GLOB vous signale que le fond de l'air est frais." ] ||
     fail "standard output: $(cat "$work/out")"
