@@ -1,6 +1,9 @@
 #include "display/render.h"
 
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "battle/cursors.h"
 #include "display/pcx.h"
@@ -22,7 +25,38 @@ void dispsquares(int XMIN, int YMIN, int SIZEX, int SIZEY, int PAGEMEM, const AL
     const uint8_t* square = reinterpret_cast<const uint8_t*>(TAB) + PAGEMEM;
     for (int y = 0; y < SIZEY; ++y) {
         uint8_t* row = VIO_SEG + (SIDE * (YMIN + y)) * SCREENW + SIDE * XMIN;
-        for (int x = 0; x < SIZEX; ++x, square += SQUAREBYTES) {
+        int x = 0;
+#if defined(__SSE2__)
+        // The content byte, the one the battle shows, eight squares at a time: their man words
+        // side by side, the high bytes doubled, then SIDE pixel rows of wide stores.
+        if (PAGEMEM == 1)
+            for (; x + 8 <= SIZEX; x += 8, square += 8 * SQUAREBYTES) {
+                __m128i a[8];
+                for (int i = 0; i < 8; ++i)
+                    a[i] = _mm_loadu_si128(
+                        reinterpret_cast<const __m128i*>(square - 1 + i * SQUAREBYTES));
+                const __m128i w01 = _mm_unpacklo_epi16(a[0], a[1]);
+                const __m128i w23 = _mm_unpacklo_epi16(a[2], a[3]);
+                const __m128i w45 = _mm_unpacklo_epi16(a[4], a[5]);
+                const __m128i w67 = _mm_unpacklo_epi16(a[6], a[7]);
+                const __m128i words =
+                    _mm_unpacklo_epi64(_mm_unpacklo_epi32(w01, w23), _mm_unpacklo_epi32(w45, w67));
+                const __m128i v = _mm_srli_epi16(words, 8);
+                const __m128i two = _mm_or_si128(v, _mm_slli_epi16(v, 8));  // 2 pixels a square
+                uint8_t* p = row + SIDE * x;
+                for (int j = 0; j < SIDE; ++j, p += SCREENW) {
+                    if constexpr (SIDE == 2) {
+                        _mm_storeu_si128(reinterpret_cast<__m128i*>(p), two);
+                    } else {
+                        _mm_storeu_si128(reinterpret_cast<__m128i*>(p),
+                                         _mm_unpacklo_epi16(two, two));
+                        _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 16),
+                                         _mm_unpackhi_epi16(two, two));
+                    }
+                }
+            }
+#endif
+        for (; x < SIZEX; ++x, square += SQUAREBYTES) {
             const uint8_t v = *square;
             uint8_t* p = row + SIDE * x;
             for (int j = 0; j < SIDE; ++j, p += SCREENW)
