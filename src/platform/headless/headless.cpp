@@ -64,6 +64,15 @@ bool HeadlessPlatform::takeStep(ScriptStep::Kind* kind) {
 
 void HeadlessPlatform::scriptEnded() { quitRequested(); }
 
+bool HeadlessPlatform::nextStep(ScriptStep::Kind* kind) {
+    if (takeStep(kind)) return true;
+    // The script is used up: the run ends as if the window had been closed, unless the platform
+    // runs free, when time just goes on.
+    if (!freeRunning_) scriptEnded();
+    passTick();
+    return false;
+}
+
 void HeadlessPlatform::waitTick() {
     // Outside scan mode nothing looks at keys while the page flips: the tick passes on its own
     // and the script waits for the menus' key reads.
@@ -73,11 +82,7 @@ void HeadlessPlatform::waitTick() {
     }
     ScriptStep::Kind kind;
     do {
-        if (!takeStep(&kind)) {
-            if (!freeRunning_) scriptEnded();
-            passTick();
-            return;
-        }
+        if (!nextStep(&kind)) return;
     } while (kind != ScriptStep::Tick);
 }
 
@@ -102,11 +107,7 @@ void HeadlessPlatform::idle() {
     // A waiting loop finds nothing pending: time runs on to the next key event or tick.
     ScriptStep::Kind kind;
     do {
-        if (!takeStep(&kind)) {
-            if (!freeRunning_) scriptEnded();
-            passTick();
-            return;
-        }
+        if (!nextStep(&kind)) return;
     } while (kind == ScriptStep::Shot);
 }
 

@@ -46,6 +46,8 @@ public:
 private:
     // Takes the next step of the script; false when the script is used up.
     bool takeStep(ScriptStep::Kind* kind);
+    // takeStep, and at the end of the script what a wait does then; false when nothing was taken.
+    bool nextStep(ScriptStep::Kind* kind);
     void passTick();
     void takeShot(const std::string& name);
     [[noreturn]] void scriptEnded();
