@@ -4,13 +4,11 @@
 
 #include <cstdint>
 
-#include "battle/cursors.h"
-#include "battle/gradient.h"
-#include "battle/movement.h"
-#include "battle/setup.h"
-#include "battle/square.h"
-#include "display/pcx.h"
-#include "frame/memory.h"
+#include "sim/cursors.h"
+#include "sim/setup.h"
+#include "sim/square.h"
+#include "sim/state.h"
+#include "sim/step.h"
 
 namespace zr::arena {
 
@@ -35,43 +33,40 @@ inline void buildMap(int16_t w, int16_t h, ALLIN16* tab) {
 }
 
 // Cursors 0..ncursors-1 of colours i % ncolours, spread over the field on open squares.
-inline void placeCursors(int ncursors, int ncolours) {
-    for (CURSOR& c : cursor) c = CURSOR{};
+inline void placeCursors(BattleState& s, int ncursors, int ncolours) {
+    for (CURSOR& c : s.cursor) c = CURSOR{};
     for (int i = 0; i < ncursors; ++i) {
-        CURSOR& c = cursor[i];
+        CURSOR& c = s.cursor[i];
         c.select = c.actif = c.visible = 1;
         c.color = static_cast<uint8_t>(i % ncolours);
         c.team = c.color;
-        int16_t x = static_cast<int16_t>(1 + (sizex - 2) * (2 * i + 1) / (2 * ncursors));
-        const int16_t y = static_cast<int16_t>(i % 2 ? sizey / 4 : sizey * 3 / 4);
-        while (!cangoto(x, y)) ++x;
+        int16_t x = static_cast<int16_t>(1 + (s.sizex - 2) * (2 * i + 1) / (2 * ncursors));
+        const int16_t y = static_cast<int16_t>(i % 2 ? s.sizey / 4 : s.sizey * 3 / 4);
+        while (!cangoto(s, x, y)) ++x;
         c.x = x;
         c.y = y;
     }
 }
 
-// Steers the live cursors one square per frame along headings that change every 32 frames, and
-// plants their values, as the players' keys would.
+// The players' hands: every live cursor holds the keys of a heading (one of the eight
+// directions, or none) that changes every 32 frames, and the frame's inputs say so. The battle's
+// own steering then moves the cursors, sliding along walls and kept inside the border.
 class Steering {
 public:
-    void step() {
+    FrameInputs next(const BattleState& s) {
         ++frame_;
+        FrameInputs in;
         for (int i = 0; i < 26; ++i) {
-            CURSOR& c = cursor[i];
-            if (!c.actif) continue;
+            if (!s.cursor[i].actif) continue;
             if ((frame_ + i) % 32 == 0) {
                 state_ = state_ * 1103515245u + 12345u;
                 heading_[i] = static_cast<int>((state_ >> 16) % 9);
             }
-            const int16_t x = static_cast<int16_t>(c.x + heading_[i] % 3 - 1);
-            const int16_t y = static_cast<int16_t>(c.y + heading_[i] / 3 - 1);
-            if (x >= 1 && y >= 1 && x <= sizex - 2 && y <= sizey - 2 && cangoto(x, y)) {
-                c.x = x;
-                c.y = y;
-            }
-            pokegradient(static_cast<uint16_t>(c.val), static_cast<uint16_t>(c.y * sizex + c.x),
-                         c.color, bigtab);
+            const int dx = heading_[i] % 3 - 1, dy = heading_[i] / 3 - 1;
+            in.dirs[i] = static_cast<uint8_t>((dy < 0 ? DIRUP : 0) | (dy > 0 ? DIRDOWN : 0) |
+                                              (dx < 0 ? DIRLEFT : 0) | (dx > 0 ? DIRRIGHT : 0));
         }
+        return in;
     }
 
 private:
@@ -80,33 +75,31 @@ private:
     int heading_[26] = {};
 };
 
-// On the map already loaded: cursors spread over it and the armies at the usual 20 %. The step
-// counters restart so that the same call always gives the same battle.
-inline void armies(int ncursors, int ncolours) {
-    placeCursors(ncursors, ncolours);
-    parity = 0;
-    updown = 0;
-    fillgoto();
-    putmenenhanced(20);
+// On the map already loaded: cursors spread over it and the armies at the usual 20 %, the random
+// source seeded from the clock reading `seconds`. The counters restart so that the same call
+// always gives the same battle.
+inline void armies(BattleState& s, int ncursors, int ncolours, uint32_t seconds) {
+    placeCursors(s, ncursors, ncolours);
+    s.parity = 0;
+    s.updown = 0;
+    s.frame = 0;
+    putmenenhanced(s, 20, seconds);
 }
 
 // The same on a map built here at the given size.
-inline void startBattle(int16_t w, int16_t h, int ncursors, int ncolours) {
-    sizex = w;
-    sizey = h;
-    buildMap(w, h, bigtab);
-    armies(ncursors, ncolours);
+inline void startBattle(BattleState& s, int16_t w, int16_t h, int ncursors, int ncolours,
+                        uint32_t seconds) {
+    s.sizex = w;
+    s.sizey = h;
+    buildMap(w, h, s.bigtab);
+    armies(s, ncursors, ncolours, seconds);
 }
 
-// One battle frame without the drawing: steering, movement, sweeps.
-inline void battleFrame(Steering& steering) {
-    steering.step();
-    movesquare();
-    refreshallgradient();
-}
+// One battle frame without the drawing.
+inline void battleFrame(BattleState& s, Steering& steering) { step(s, steering.next(s)); }
 
 // FNV-1a over the squares in use and the counts.
-inline uint64_t battleHash() {
+inline uint64_t battleHash(const BattleState& s) {
     uint64_t hsh = 14695981039346656037ull;
     auto mix = [&](const void* p, size_t n) {
         for (size_t i = 0; i < n; ++i) {
@@ -114,8 +107,8 @@ inline uint64_t battleHash() {
             hsh *= 1099511628211ull;
         }
     };
-    mix(bigtab, static_cast<size_t>(sizex) * sizey * sizeof(ALLIN16));
-    mix(HOWMANY, sizeof HOWMANY);
+    mix(s.bigtab, static_cast<size_t>(s.sizex) * s.sizey * sizeof(ALLIN16));
+    mix(s.HOWMANY, sizeof s.HOWMANY);
     return hsh;
 }
 

@@ -7,138 +7,87 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "arena.h"
+#include "display/palette.h"
 #include "display/pcx.h"
 #include "display/render.h"
 #include "display/vga.h"
-#include "frame/battleframe.h"
-#include "keyboard/keys.h"
-#include "keyboard/steering.h"
-#include "platform/quiet.h"
+#include "sim/gradient.h"
+#include "sim/movement.h"
+#include "sim/state.h"
+#include "sim/step.h"
 
 namespace zr {
 namespace {
 
-class StillClock : public QuietPlatform {
-public:
-    StillClock() { seconds = 1; }
-};
-
 constexpr int WARMUP = 300;
 constexpr int NCURSORS = 8;
+constexpr uint32_t CLOCKSECONDS = 1;  // what a clock standing still reads: seeds the set-up
 
-// Players' hands: every live cursor holds the keys of a heading that changes every 32 frames.
-class Hands {
-public:
-    Hands() {
-        for (int i = 0; i < NCURSORS; ++i) {
-            const uint8_t k = static_cast<uint8_t>(30 + 4 * i);
-            tabkeycursor[i] = {k, static_cast<uint8_t>(k + 1), static_cast<uint8_t>(k + 2),
-                               static_cast<uint8_t>(k + 3), 0};
-            cursor[i].up = k;
-            cursor[i].down = static_cast<uint8_t>(k + 1);
-            cursor[i].left = static_cast<uint8_t>(k + 2);
-            cursor[i].right = static_cast<uint8_t>(k + 3);
-        }
-    }
-    void press() {
-        ++frame_;
-        for (int i = 0; i < NCURSORS; ++i) {
-            if ((frame_ + i) % 32 != 0) continue;
-            state_ = state_ * 1103515245u + 12345u;
-            const unsigned h = (state_ >> 16) % 9;
-            const CURSOR& c = cursor[i];
-            for (uint8_t k : {c.up, c.down, c.left, c.right}) TABIS[k] = TABHASBEEN[k] = 0;
-            const int dx = static_cast<int>(h % 3) - 1, dy = static_cast<int>(h / 3) - 1;
-            if (dy < 0) TABIS[c.up] = 1;
-            if (dy > 0) TABIS[c.down] = 1;
-            if (dx < 0) TABIS[c.left] = 1;
-            if (dx > 0) TABIS[c.right] = 1;
-            for (uint8_t k : {c.up, c.down, c.left, c.right}) TABHASBEEN[k] |= TABIS[k];
-        }
-    }
-
-private:
-    uint32_t state_ = 7;
-    uint32_t frame_ = 0;
-};
-
-// The game's battle frame, as the main loop runs it.
+// The game's battle frame, as the battle loop runs it: the frame's inputs, the step, and the
+// drawing into page (frame counter mod 2). The players' hands are the arena's: every live cursor
+// holds the keys of a heading that changes every 32 frames.
 struct Game {
-    Hands hands;
-    int16_t frame = 0;
-    void step() {
-        hands.press();
-        battleframe(frame);
-        frame = static_cast<int16_t>((frame + 1) % 256);
+    std::unique_ptr<BattleState> battle = std::make_unique<BattleState>();
+    std::unique_ptr<Screen> vga = std::make_unique<Screen>();
+    arena::Steering hands;
+
+    void frame() {
+        const FrameInputs in = hands.next(*battle);
+        const int16_t page = battle->frame % 2;
+        step(*battle, in);
+        drawbattle(*battle, vga->page(page));
     }
 };
-
-StillClock stillClock;
 
 // A battle of six colours at 20 % on a w x h map, warmed up until the armies fight. Every
 // benchmark starts from the same warmed-up state and goes back to it every RESTART frames, so
 // that the armies stay mixed and all six colours stay in play however long a run lasts.
 constexpr int RESTART = 500;
 
-struct Saved {
+struct Warm {
     int16_t w = 0, h = 0;
-    std::vector<ALLIN16> squares;
-    CURSOR cursors[26];
-    int16_t howmany[6], parity, updown;
-    Game game;
-    uint8_t tabis[128], tabhasbeen[128];
+    std::unique_ptr<BattleState> battle = std::make_unique<BattleState>();
+    arena::Steering hands;
 };
 
-Saved saved;
+Warm warm;
+Game game;
 
-void restore() {
-    sizex = saved.w;
-    sizey = saved.h;
-    std::memcpy(bigtab, saved.squares.data(), saved.squares.size() * sizeof(ALLIN16));
-    std::memcpy(cursor, saved.cursors, sizeof cursor);
-    std::memcpy(HOWMANY, saved.howmany, sizeof HOWMANY);
-    std::memcpy(TABIS, saved.tabis, sizeof TABIS);
-    std::memcpy(TABHASBEEN, saved.tabhasbeen, sizeof TABHASBEEN);
-    parity = saved.parity;
-    updown = saved.updown;
+// Back to the warmed-up battle: a copy of its state, and the hands as they were.
+void restore(Game& g) {
+    *g.battle = *warm.battle;
+    g.hands = warm.hands;
 }
 
 Game& battle(int16_t w, int16_t h) {
-    static Game game;
-    if (w != saved.w || h != saved.h) {
-        setPlatform(&stillClock);
-        allocseg();
-        filltabval();
+    if (w != warm.w || h != warm.h) {
+        BattleState& s = *game.battle;
+        Palettes pal;
         // The shipped map of that size when it has been made, else one built here.
         const std::string map =
             std::string(ZR_DATA_DIR) + (w == 160 ? "/zrtab01.pcx" : "/zrtab02.pcx");
-        setpage(1);
-        if (chargetab(map.c_str()) && sizex == w && sizey == h) {
-            arena::armies(NCURSORS, 6);
+        // Page 1 is scratch for the picture, as at the game's start.
+        if (chargetab(map.c_str(), game.vga->page(1), pal, s) && s.sizex == w && s.sizey == h) {
+            arena::armies(s, NCURSORS, 6, CLOCKSECONDS);
         } else {
             std::fprintf(stderr, "%s not found: a %dx%d map built in code\n", map.c_str(), w, h);
-            resolution = w <= 80 ? 1 : 0;
-            Xmin = Ymin = 0;
-            arena::startBattle(w, h, NCURSORS, 6);
+            s.resolution = w <= 80 ? 1 : 0;
+            s.Xmin = s.Ymin = 0;
+            arena::startBattle(s, w, h, NCURSORS, 6, CLOCKSECONDS);
         }
-        saved.game = Game{};
-        for (int i = 0; i < WARMUP; ++i) saved.game.step();
-        saved.w = w;
-        saved.h = h;
-        saved.squares.assign(bigtab, bigtab + static_cast<size_t>(w) * h);
-        std::memcpy(saved.cursors, cursor, sizeof cursor);
-        std::memcpy(saved.howmany, HOWMANY, sizeof HOWMANY);
-        std::memcpy(saved.tabis, TABIS, sizeof TABIS);
-        std::memcpy(saved.tabhasbeen, TABHASBEEN, sizeof TABHASBEEN);
-        saved.parity = parity;
-        saved.updown = updown;
+        game.hands = arena::Steering{};
+        for (int i = 0; i < WARMUP; ++i) game.frame();
+        warm.w = w;
+        warm.h = h;
+        *warm.battle = s;
+        warm.hands = game.hands;
     }
-    restore();
-    game = saved.game;
+    restore(game);
     return game;
 }
 
@@ -146,8 +95,7 @@ Game& battle(int16_t w, int16_t h) {
 void keepFresh(benchmark::State& state, Game& g, int& frames) {
     if (++frames % RESTART != 0) return;
     state.PauseTiming();
-    restore();
-    g = saved.game;
+    restore(g);
     state.ResumeTiming();
 }
 
@@ -161,25 +109,24 @@ enum class Part { Movement, Sweeps, Drawing };
 
 void BM_part(benchmark::State& state, Part part) {
     Game& g = battle(static_cast<int16_t>(state.range(0)), static_cast<int16_t>(state.range(1)));
+    BattleState& s = *g.battle;
     int frames = 0;
     for (auto _ : state) {
-        if (++frames % RESTART == 0) {
-            restore();
-            g = saved.game;
-        }
-        g.hands.press();
-        setpage(static_cast<int16_t>(g.frame & 1));
-        movecursor();
-        resetkeys();
+        if (++frames % RESTART == 0) restore(g);
+        // The step's parts in its order. Its last part, the cursors' upkeep (their dots turned, a
+        // beaten colour's cursors put out), touches no square and costs next to nothing: left
+        // out here.
+        const FrameInputs in = g.hands.next(s);
+        const int16_t page = s.frame % 2;
+        movecursor(s, in);
         auto t0 = Clock::now();
-        movesquare();
+        movesquare(s);
         auto t1 = Clock::now();
-        refreshallgradient();
+        refreshallgradient(s);
         auto t2 = Clock::now();
-        dispallsquare();
-        dispallcursor(g.frame);
+        s.frame = static_cast<int16_t>((s.frame + 1) % 256);
+        drawbattle(s, g.vga->page(page));
         auto t3 = Clock::now();
-        ++g.frame;
         state.SetIterationTime(part == Part::Movement ? seconds(t0, t1)
                                : part == Part::Sweeps ? seconds(t1, t2)
                                                       : seconds(t2, t3));
@@ -194,7 +141,7 @@ void BM_frame(benchmark::State& state) {
     Game& g = battle(static_cast<int16_t>(state.range(0)), static_cast<int16_t>(state.range(1)));
     int frames = 0;
     for (auto _ : state) {
-        g.step();
+        g.frame();
         keepFresh(state, g, frames);
     }
 }
@@ -222,10 +169,9 @@ double frameOverBound() {
     Game& g = battle(160, 100);
     double bestFrame = 1e9, bestBound = 1e9;
     for (int round = 0; round < 40; ++round) {
-        restore();
-        g = saved.game;
+        restore(g);
         auto t0 = Clock::now();
-        for (int i = 0; i < 100; ++i) g.step();
+        for (int i = 0; i < 100; ++i) g.frame();
         auto t1 = Clock::now();
         for (int i = 0; i < 100; ++i) boundFrame(block);
         auto t2 = Clock::now();
@@ -240,8 +186,8 @@ void BM_growth(benchmark::State& state) {
     const int16_t w = static_cast<int16_t>(state.range(0)),
                   h = static_cast<int16_t>(state.range(1));
     const size_t n = static_cast<size_t>(w) * h;
-    std::vector<ALLIN16> block(n + 1);
-    ALLIN16* tab = static_cast<ALLIN16*>(alsegoff(block.data()));
+    std::vector<ALLIN16> block(n);
+    ALLIN16* tab = block.data();
     arena::buildMap(w, h, tab);
     // Men on every fifth free square, a band of the field per colour.
     for (int y = 1; y < h - 1; ++y)
@@ -250,13 +196,13 @@ void BM_growth(benchmark::State& state) {
                 tab[y * w + x].screendata[1] >= 0x30)
                 putman(static_cast<int16_t>(x), static_cast<int16_t>(y), w,
                        static_cast<int16_t>(x * 6 / w), 8191, tab);
-    fillgoto();
     int16_t dir = 0, ud = 0;
+    int16_t howmany[6];
     auto frame = [&] {
         // Each colour's zero point sits in the band of the next colour, so the armies meet.
         for (int k = 0; k < 6; ++k)
             tab[(h / 2) * w + ((k + 1) % 6) * w / 6 + w / 12].gradient[k] = 0;
-        boostsquare(w, h, static_cast<int16_t>(ud++ & 1), 50, 25, 400, tab);
+        boostsquare(w, h, static_cast<int16_t>(ud++ & 1), 50, 25, 400, tab, howmany);
         for (int16_t k = 0; k < 6; ++k) boostgradient(w, h, k, static_cast<int16_t>(k + dir), tab);
         ++dir;
     };

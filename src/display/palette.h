@@ -5,12 +5,14 @@
 
 namespace zr {
 
-extern DACARRAY colortab;  // menus and battles
-extern DACARRAY colorpic;  // the backdrop picture
+struct Palettes {
+    DACARRAY colortab = {};  // menus and battles
+    DACARRAY colorpic = {};  // the backdrop picture
+};
 
-void initpal();
-void calculpal(const DACREG* color);
-void setpaltab();
-void setpalpic();
+void initpal(Palettes& pal);
+void calculpal(Palettes& pal, const DACREG* color);
+void setpaltab(Screen& vga, const Palettes& pal);
+void setpalpic(Screen& vga, const Palettes& pal);
 
 }  // namespace zr

@@ -7,10 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "battle/square.h"
-#include "display/palette.h"
 #include "display/vga.h"
-#include "frame/memory.h"
 
 namespace zr {
 
@@ -146,47 +143,46 @@ uint8_t mapbyte(uint8_t colour) { return colour >= 32 && colour <= 63 ? colour :
 
 }  // namespace
 
-void chargepcx(const char* fichier) {
+void chargepcx(const char* fichier, uint8_t* page) {
     PcxFile pcx;
     if (readpcx(fichier, pcx))
-        decode(pcx, VIO_SEG);
+        decode(pcx, page);
     else
-        std::memset(VIO_SEG, 0, PAGESIZE);  // a picture that cannot be read shows as blank
+        std::memset(page, 0, PAGESIZE);  // a picture that cannot be read shows as blank
 }
 
-void loaddecor() {
+void loaddecor(uint8_t* page, Palettes& pal) {
     const char* name = "zrpic.pcx";
     PcxFile pcx;
     if (!readpcx(name, pcx)) {
-        std::memset(colorpic, 0, sizeof colorpic);
-        std::memset(VIO_SEG, 0, PAGESIZE);
+        std::memset(pal.colorpic, 0, sizeof pal.colorpic);
+        std::memset(page, 0, PAGESIZE);
         return;
     }
     for (int i = 0; i < 256; ++i)
-        for (int c = 0; c < 3; ++c) colorpic[i].RGB[c] = uint8_t(pcx.palette[3 * i + c] >> 2);
-    decode(pcx, VIO_SEG);
+        for (int c = 0; c < 3; ++c) pal.colorpic[i].RGB[c] = uint8_t(pcx.palette[3 * i + c] >> 2);
+    decode(pcx, page);
 }
 
-bool chargetab(const char* fichier) {
+bool chargetab(const char* fichier, uint8_t* scratch, Palettes& pal, BattleState& s) {
     PcxFile pcx;
     MapRect r;
-    // The drawing page is scratch for the picture; nothing else changes until the map is known
-    // to be good.
-    if (!decodemap(fichier, VIO_SEG, pcx, r)) return false;
+    // Nothing else changes until the map is known to be good.
+    if (!decodemap(fichier, scratch, pcx, r)) return false;
 
     for (int i = 32; i < 64; ++i)
-        for (int c = 0; c < 3; ++c) colortab[i].RGB[c] = uint8_t(pcx.palette[3 * i + c] >> 2);
+        for (int c = 0; c < 3; ++c) pal.colortab[i].RGB[c] = uint8_t(pcx.palette[3 * i + c] >> 2);
 
-    sizex = int16_t(r.width < MAXSIZEX ? r.width : MAXSIZEX);
-    sizey = int16_t(r.height < MAXSIZEY ? r.height : MAXSIZEY);
-    resolution = sizex <= 80 && sizey <= 50 ? 1 : 0;
-    Xmin = int16_t((160 - 80 * resolution - sizex) / 2);
-    Ymin = int16_t((100 - 50 * resolution - sizey) / 2);
+    s.sizex = int16_t(r.width < MAXSIZEX ? r.width : MAXSIZEX);
+    s.sizey = int16_t(r.height < MAXSIZEY ? r.height : MAXSIZEY);
+    s.resolution = s.sizex <= 80 && s.sizey <= 50 ? 1 : 0;
+    s.Xmin = int16_t((160 - 80 * s.resolution - s.sizex) / 2);
+    s.Ymin = int16_t((100 - 50 * s.resolution - s.sizey) / 2);
 
     uint16_t k = 0;
-    for (int y = r.top; y < r.top + sizey; ++y)
-        for (int x = r.left; x < r.left + sizex; ++x)
-            pokeall(mapbyte(getpix(int16_t(x), int16_t(y))), k++, bigtab);
+    for (int y = r.top; y < r.top + s.sizey; ++y)
+        for (int x = r.left; x < r.left + s.sizex; ++x)
+            pokeall(mapbyte(scratch[y * SCREENW + x]), k++, s.bigtab);
     return true;
 }
 

@@ -3,16 +3,18 @@
 
 #include <cstdint>
 
+#include "display/palette.h"
+#include "sim/state.h"
+
 namespace zr {
 
-extern int16_t sizex, sizey;  // battlefield in squares
-extern uint8_t resolution;    // 1: 4x4 pixels per square, 0: 2x2
-extern int16_t Xmin, Ymin;    // left and top edge on screen, in squares
-
-void chargepcx(const char* fichier);
-void loaddecor();
-// false when the file is not a valid map; the battlefield and the geometry are then unchanged.
-bool chargetab(const char* fichier);
+// The picture decoded into `page`; a file that cannot be read gives a blank page.
+void chargepcx(const char* fichier, uint8_t* page);
+// The backdrop "zrpic.pcx" into `page`, its palette into colorpic.
+void loaddecor(uint8_t* page, Palettes& pal);
+// The map into the battle's squares and geometry and its colours into colortab 32..63, decoding
+// through `scratch` (a page). False when the file is not a valid map; nothing else changes then.
+bool chargetab(const char* fichier, uint8_t* scratch, Palettes& pal, BattleState& s);
 // Whether chargetab would accept the file; loads nothing.
 bool isvalidmap(const char* fichier);
 

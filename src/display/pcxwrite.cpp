@@ -1,11 +1,7 @@
 #include "display/pcxwrite.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cstdio>
-
-#include "display/vga.h"
+#include "platform/files.h"
+#include "platform/platform.h"
 
 namespace zr {
 
@@ -50,16 +46,6 @@ void encoderow(const uint8_t* row, std::vector<uint8_t>& out) {
     }
 }
 
-bool writeall(int fd, const std::vector<uint8_t>& bytes) {
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n <= 0) return false;
-        done += size_t(n);
-    }
-    return true;
-}
-
 }  // namespace
 
 std::vector<uint8_t> encodepcx(const uint8_t* pixels, const uint8_t* palette) {
@@ -72,18 +58,9 @@ std::vector<uint8_t> encodepcx(const uint8_t* pixels, const uint8_t* palette) {
 
 bool writepcx(const std::string& path, const uint8_t* pixels, const uint8_t* palette) {
     const std::vector<uint8_t> bytes = encodepcx(pixels, palette);
-    // A temporary file beside the target, renamed over it once complete: a reader never sees a
-    // half-written picture, and a failed write leaves the old one in place.
-    static unsigned serial = 0;
-    const std::string temp =
-        path + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(serial++);
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0) return false;
-    bool ok = writeall(fd, bytes) && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    if (ok) ok = std::rename(temp.c_str(), path.c_str()) == 0;
-    if (!ok) ::unlink(temp.c_str());
-    return ok;
+    // A reader never sees a half-written picture, and a failed write leaves the old one in place.
+    std::string error;
+    return replacefile(path, bytes.data(), bytes.size(), &error);
 }
 
 }  // namespace zr

@@ -2,11 +2,6 @@
 
 #include <utility>
 
-#include "battle/square.h"
-#include "display/pcx.h"
-#include "display/vga.h"
-#include "frame/memory.h"
-
 namespace zr {
 
 // 27 glyphs of 6 rows of 3 pixels, 1 = ink; glyph n is the capital letter of cursor number n.
@@ -61,92 +56,100 @@ constexpr Rect keycross[5] = {{53, 99, 105, 128},
                               {105, 128, 157, 157},
                               {53, 157, 105, 186}};
 
-void drawrect(const Rect& r, uint8_t coul) { box(r.x1, r.y1, r.x2, r.y2, coul); }
+void drawrect(MenuDrawing& d, const Rect& r, uint8_t coul) { d.box(r.x1, r.y1, r.x2, r.y2, coul); }
 
 }  // namespace
 
-void box(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t coul) {
+void MenuDrawing::box(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t coul) {
     if (x1 > x2) std::swap(x1, x2);
     if (y1 > y2) std::swap(y1, y2);
     for (int16_t x = x1; x <= x2; x++) {
-        setpix(x, y1, coul);
-        setpix(x, y2, coul);
+        vga.setpix(x, y1, coul);
+        vga.setpix(x, y2, coul);
     }
     for (int16_t y = y1; y <= y2; y++) {
-        setpix(x1, y, coul);
-        setpix(x2, y, coul);
+        vga.setpix(x1, y, coul);
+        vga.setpix(x2, y, coul);
     }
 }
 
 // Corners top-left first, unlike box: reversed corners draw nothing.
-void fullbox(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t coul) {
+void MenuDrawing::fullbox(int16_t x1, int16_t y1, int16_t x2, int16_t y2, uint8_t coul) {
     for (int16_t y = y1; y <= y2; y++)
-        for (int16_t x = x1; x <= x2; x++) setpix(x, y, coul);
+        for (int16_t x = x1; x <= x2; x++) vga.setpix(x, y, coul);
 }
 
-void displetter(int16_t x, int16_t y, int16_t letter) {
+void MenuDrawing::displetter(int16_t x, int16_t y, int16_t letter) {
     // The font has 27 glyphs; anything else shows as an empty cell rather than stray bytes.
     if (letter < 0 || letter > 26) letter = 0;
     // Fresh noise on every call, so a redrawn letter never looks exactly the same.
     for (int16_t r = 0; r < 10; r++)
-        for (int16_t k = 0; k < 5; k++) setpix(x + k, y + r, MENUNOISE + random(3));
+        for (int16_t k = 0; k < 5; k++) vga.setpix(x + k, y + r, MENUNOISE + rng.random(3));
     const uint8_t* glyph = &graphletter[letter * 18];
     for (int16_t r = 0; r < 6; r++)
         for (int16_t k = 0; k < 3; k++)
-            if (glyph[r * 3 + k] != 0) setpix(x + 1 + k, y + 2 + r, MENUINK);
+            if (glyph[r * 3 + k] != 0) vga.setpix(x + 1 + k, y + 2 + r, MENUINK);
 }
 
 // The content byte of each square is the map picture's colour, so the preview shows the map
 // in its own colours; Xmin and Ymin centre it in the 160x100 area.
-void dispchoose() {
-    for (int16_t y = 0; y < sizey; y++) {
-        for (int16_t x = 0; x < sizex; x++) {
-            uint8_t c = peekwhatis(x, y, sizex, bigtab) >> 8;
-            if (resolution == 0) {
-                setpix(PREVIEWX1 + Xmin + x, PREVIEWY1 + Ymin + y, c);
+void MenuDrawing::dispchoose(const BattleState& s) {
+    for (int16_t y = 0; y < s.sizey; y++) {
+        for (int16_t x = 0; x < s.sizex; x++) {
+            uint8_t c = peekwhatis(x, y, s.sizex, s.bigtab) >> 8;
+            if (s.resolution == 0) {
+                vga.setpix(PREVIEWX1 + s.Xmin + x, PREVIEWY1 + s.Ymin + y, c);
             } else {
-                int16_t px = PREVIEWX1 + 2 * (Xmin + x);
-                int16_t py = PREVIEWY1 + 2 * (Ymin + y);
-                setpix(px, py, c);
-                setpix(px, py + 1, c);
-                setpix(px + 1, py + 1, c);
-                setpix(px + 1, py, c);
+                int16_t px = PREVIEWX1 + 2 * (s.Xmin + x);
+                int16_t py = PREVIEWY1 + 2 * (s.Ymin + y);
+                vga.setpix(px, py, c);
+                vga.setpix(px, py + 1, c);
+                vga.setpix(px + 1, py + 1, c);
+                vga.setpix(px + 1, py, c);
             }
         }
     }
 }
 
-void cleardispchoose() { fullbox(PREVIEWX1, PREVIEWY1, PREVIEWX2, PREVIEWY2, MENUBACK); }
+void MenuDrawing::cleardispchoose() {
+    fullbox(PREVIEWX1, PREVIEWY1, PREVIEWX2, PREVIEWY2, MENUBACK);
+}
 
-void panelbox(int16_t panel, uint8_t coul) { drawrect(panels[panel], coul); }
+void MenuDrawing::panelbox(int16_t panel, uint8_t coul) { drawrect(*this, panels[panel], coul); }
 
-void groupbox(int16_t r, int16_t g, uint8_t coul) {
+void MenuDrawing::groupbox(int16_t r, int16_t g, uint8_t coul) {
     box(26 * g + 1, 13 * r + 19, 26 * g + 27, 13 * r + 32, coul);
 }
 
 // Groups are 2 pixels wider than their four places, hence the 2g.
-void placebox(int16_t r, int16_t k, uint8_t coul) {
+void MenuDrawing::placebox(int16_t r, int16_t k, uint8_t coul) {
     int16_t g = k / 4;
     box(6 * k + 2 * g + 2, 13 * r + 20, 6 * k + 2 * g + 8, 13 * r + 31, coul);
 }
 
-void placeletter(int16_t r, int16_t k, int16_t letter) {
+void MenuDrawing::placeletter(int16_t r, int16_t k, int16_t letter) {
     displetter(6 * k + 2 * (k / 4) + 3, 13 * r + 21, letter);
 }
 
-void peoplezerobox(uint8_t coul) { box(159, 1, 182, 97, coul); }
+void MenuDrawing::peoplezerobox(uint8_t coul) { box(159, 1, 182, 97, coul); }
 
-void peoplegroupbox(int16_t h, uint8_t coul) { box(68 * h + 182, 1, 68 * h + 250, 97, coul); }
+void MenuDrawing::peoplegroupbox(int16_t h, uint8_t coul) {
+    box(68 * h + 182, 1, 68 * h + 250, 97, coul);
+}
 
-void peoplecolumnbox(int16_t k, uint8_t coul) {
+void MenuDrawing::peoplecolumnbox(int16_t k, uint8_t coul) {
     int16_t x = 11 * k + 2 * (k / 6) + 183;
     box(x, 2, x + 11, 96, coul);
 }
 
-void keyletterbox(int16_t k, uint8_t coul) { box(6 * k + 1, 187, 6 * k + 7, 198, coul); }
+void MenuDrawing::keyletterbox(int16_t k, uint8_t coul) {
+    box(6 * k + 1, 187, 6 * k + 7, 198, coul);
+}
 
-void keyletter(int16_t k) { displetter(6 * k + 2, 188, k + 1); }
+void MenuDrawing::keyletter(int16_t k) { displetter(6 * k + 2, 188, k + 1); }
 
-void keycrossbox(int16_t which, uint8_t coul) { drawrect(keycross[which], coul); }
+void MenuDrawing::keycrossbox(int16_t which, uint8_t coul) {
+    drawrect(*this, keycross[which], coul);
+}
 
 }  // namespace zr

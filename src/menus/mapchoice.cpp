@@ -2,16 +2,11 @@
 
 #include <cstdint>
 
-#include "display/palette.h"
 #include "display/pcx.h"
-#include "display/vga.h"
-#include "menus/drawing.h"
-#include "menus/keycodes.h"
+#include "platform/console.h"
 #include "platform/platform.h"
 
 namespace zr {
-
-int16_t chosentab = 0;
 
 namespace {
 
@@ -33,15 +28,16 @@ int mapnext(ffblk* block) {
     return 0;
 }
 
-// Loads map `chosentab` into the drawing page (scratch) and redraws the preview of page 2.
-void loadandshow(bool redrawAlways) {
-    setpage(0);
-    int16_t loaded = choseindir();
-    setpage(2);
+// Loads the chosen map into the drawing page (scratch) and redraws the preview of page 2.
+void loadandshow(Menus& m, bool redrawAlways) {
+    m.vga.setpage(0);
+    int16_t loaded = choseindir(m);
+    m.vga.setpage(2);
     if (loaded || redrawAlways) {
-        cleardispchoose();
-        setpaltab();  // the new map's colours before its preview
-        dispchoose();
+        MenuDrawing d = m.draw();
+        d.cleardispchoose();
+        setpaltab(m.vga, m.pal);  // the new map's colours before its preview
+        d.dispchoose(m.battle);
     }
 }
 
@@ -54,7 +50,8 @@ int16_t countmaps() {
     return n;
 }
 
-int16_t choseindir() {
+int16_t choseindir(Menus& m) {
+    int16_t& chosentab = m.st.set.chosentab;
     ffblk block;
     int tem = mapfirst(&block);
     for (int16_t n = 0; tem == 0 && n < chosentab; n++) tem = mapnext(&block);
@@ -64,32 +61,36 @@ int16_t choseindir() {
         int16_t count = countmaps();
         chosentab = count > 0 ? count - 1 : 0;
         // With no battlefield yet (the start), the last map is loaded rather than none.
-        if (sizex != 0 || count == 0) return 0;
-        return choseindir();
+        if (m.battle.sizex != 0 || count == 0) return 0;
+        return choseindir(m);
     }
-    return chargetab(block.ff_name.c_str()) ? 1 : 0;
+    return chargetab(block.ff_name.c_str(), m.vga.VIO_SEG(), m.pal, m.battle) ? 1 : 0;
 }
 
-int16_t choixtableau() {
+int16_t choixtableau(Menus& m) {
+    int16_t& chosentab = m.st.set.chosentab;
     int16_t leave = 0;
-    panelbox(MAPPANEL, MENULIT);
+    m.draw().panelbox(MAPPANEL, MENULIT);
     while (leave == 0) {
         int code = platform().getch();
         if (code == 0) code = platform().getch();  // the arrows arrive as their scan codes
         if (code == KEYTAB) break;
         switch (code) {
+            case KEYCLOSED:
+                leave = LEAVECLOSED;
+                break;
             case KEYENTER:
-                leave = 1;
+                leave = LEAVEPLAY;
                 break;
             case KEYESCAPE:
-                leave = 2;
+                leave = LEAVEQUIT;
                 break;
             case SCANUP:
             case SCANRIGHT:
                 // A step never wraps around: past the last map the search fails and choseindir
                 // comes back to it.
                 if (chosentab < INT16_MAX) chosentab++;
-                loadandshow(false);
+                loadandshow(m, false);
                 break;
             case SCANDOWN:
             case SCANLEFT:
@@ -98,19 +99,19 @@ int16_t choixtableau() {
                     break;
                 }
                 chosentab--;
-                loadandshow(false);
+                loadandshow(m, false);
                 break;
             case KEYSPACE:
                 if (chosentab != 0) {
                     chosentab = 0;
-                    loadandshow(true);
+                    loadandshow(m, true);
                 }
                 break;
             default:
                 break;
         }
     }
-    panelbox(MAPPANEL, MENULINE);
+    m.draw().panelbox(MAPPANEL, MENULINE);
     return leave;
 }
 

@@ -2,11 +2,8 @@
 
 #include <cstdint>
 
-#include "battle/cursors.h"
-#include "keyboard/keys.h"
-#include "keyboard/steering.h"
-#include "menus/drawing.h"
-#include "menus/keycodes.h"
+#include "input/waits.h"
+#include "platform/console.h"
 #include "platform/platform.h"
 
 namespace zr {
@@ -21,56 +18,58 @@ int16_t wrap(int16_t v, int16_t n) {
 
 // Leave codes of the panels: Enter plays, Escape quits; 0 while the panel runs.
 int16_t leavecode(int code) {
-    if (code == KEYENTER) return 1;
-    if (code == KEYESCAPE) return 2;
+    if (code == KEYENTER) return LEAVEPLAY;
+    if (code == KEYESCAPE) return LEAVEQUIT;
+    if (code == KEYCLOSED) return LEAVECLOSED;
     return 0;
 }
 
-// Cursor panel: the current place, column x (0..23) of team row y (0..5).
-int16_t curx = 0, cury = 0;
-
-void cursorhighlight(uint8_t coul) {
-    groupbox(cury, curx / 4, coul);
-    placebox(cury, curx, coul);
+// The scan code after a 0; a closed window reads as no key at all.
+int extendedcode() {
+    const int scan = platform().getch();
+    return scan == KEYCLOSED ? 0 : scan;
 }
 
-void emptyplace(int16_t r, int16_t k) {
-    tabwherecursor[r][k / 4][k % 4] = 0;
-    placeletter(r, k, 0);
+void cursorhighlight(Menus& m, uint8_t coul) {
+    MenuDrawing d = m.draw();
+    d.groupbox(m.st.cury, m.st.curx / 4, coul);
+    d.placebox(m.st.cury, m.st.curx, coul);
+}
+
+void emptyplace(Menus& m, int16_t r, int16_t k) {
+    m.st.set.tabwherecursor[r][k / 4][k % 4] = 0;
+    m.draw().placeletter(r, k, 0);
 }
 
 // A cursor stands in one place only, and a colour belongs to one team row only: putting a cursor
 // into a colour group takes that group away from every other row.
-void placecursor(int16_t n) {
-    int16_t g = curx / 4;
+void placecursor(Menus& m, int16_t n) {
+    auto& where = m.st.set.tabwherecursor;
+    const int16_t g = m.st.curx / 4;
     for (int16_t r = 0; r < 6; r++)
         for (int16_t k = 0; k < 24; k++) {
-            uint8_t v = tabwherecursor[r][k / 4][k % 4];
-            if (v == n || (k / 4 == g && r != cury && v != 0)) emptyplace(r, k);
+            uint8_t v = where[r][k / 4][k % 4];
+            if (v == n || (k / 4 == g && r != m.st.cury && v != 0)) emptyplace(m, r, k);
         }
-    tabwherecursor[cury][g][curx % 4] = n;
-    placeletter(cury, curx, n);
+    where[m.st.cury][g][m.st.curx % 4] = uint8_t(n);
+    m.draw().placeletter(m.st.cury, m.st.curx, n);
 }
 
-// People panel: the highlighted position, 0..12. Nothing else reads it.
-int16_t peoplex = 0;
-
-void peoplehighlight(uint8_t coul) {
-    if (peoplex == 0) {
-        peoplezerobox(coul);
+void peoplehighlight(Menus& m, uint8_t coul) {
+    MenuDrawing d = m.draw();
+    if (m.st.peoplex == 0) {
+        d.peoplezerobox(coul);
         return;
     }
-    peoplegroupbox((peoplex - 1) / 6, coul);
-    peoplecolumnbox(peoplex - 1, coul);
+    d.peoplegroupbox((m.st.peoplex - 1) / 6, coul);
+    d.peoplecolumnbox(m.st.peoplex - 1, coul);
 }
 
-// Key panel: the cursor index whose keys a Space defines.
-int16_t keyx = 0;
+void keyhighlight(Menus& m, uint8_t coul) { m.draw().keyletterbox(m.st.keyx, coul); }
 
-void keyhighlight(uint8_t coul) { keyletterbox(keyx, coul); }
-
-// The five keys are asked for in the order of the cross, and all five must be given.
-void definekeys(KEYSET& keys) {
+// The five keys are asked for in the order of the cross, and all five must be given; a closed
+// window ends the capture with the keys as they were.
+void definekeys(Menus& m, KEYSET& keys) {
     struct Ask {
         int16_t box;
         uint8_t KEYSET::*field;
@@ -80,93 +79,100 @@ void definekeys(KEYSET& keys) {
                                     {CROSSDOWN, &KEYSET::down},
                                     {CROSSLEFT, &KEYSET::left},
                                     {CROSSCENTRE, &KEYSET::shift}};
-    runscanmode();
+    KEYSET given = keys;
+    runscanmode(m.keys);
     // Lets the Space that opened the definition go up before the first key is taken.
     platform().delay(250);
+    bool whole = true;
     for (const Ask& ask : asks) {
-        keycrossbox(ask.box, MENULIT);
-        keys.*ask.field = firstkey();
-        keycrossbox(ask.box, MENULINE);
+        m.draw().keycrossbox(ask.box, MENULIT);
+        given.*ask.field = firstkey(m.keys);
+        m.draw().keycrossbox(ask.box, MENULINE);
+        if (platform().closing()) {
+            whole = false;
+            break;
+        }
     }
-    leavescanmode();
+    leavescanmode(m.keys);
+    if (whole) keys = given;
 }
 
 }  // namespace
 
-int16_t choixcurseur() {
+int16_t choixcurseur(Menus& m) {
     int16_t leave = 0;
-    panelbox(CURSORPANEL, MENULIT);
-    cursorhighlight(MENULIT);
+    m.draw().panelbox(CURSORPANEL, MENULIT);
+    cursorhighlight(m, MENULIT);
     while (leave == 0) {
         int code = platform().getch();
         if (code == KEYTAB) break;
         if (code == 0) {
-            int scan = platform().getch();
-            cursorhighlight(MENULINE);
-            if (scan == SCANUP) cury--;
-            if (scan == SCANDOWN) cury++;
-            if (scan == SCANLEFT) curx--;
-            if (scan == SCANRIGHT) curx++;
-            cury = wrap(cury, 6);
-            curx = wrap(curx, 24);
-            cursorhighlight(MENULIT);
+            int scan = extendedcode();
+            cursorhighlight(m, MENULINE);
+            if (scan == SCANUP) m.st.cury--;
+            if (scan == SCANDOWN) m.st.cury++;
+            if (scan == SCANLEFT) m.st.curx--;
+            if (scan == SCANRIGHT) m.st.curx++;
+            m.st.cury = wrap(m.st.cury, 6);
+            m.st.curx = wrap(m.st.curx, 24);
+            cursorhighlight(m, MENULIT);
         } else if (code == KEYSPACE) {
-            emptyplace(cury, curx);
+            emptyplace(m, m.st.cury, m.st.curx);
         } else if (int16_t n = cursorletter(code)) {
-            placecursor(n);
+            placecursor(m, n);
         }
         leave = leavecode(code);
     }
-    cursorhighlight(MENULINE);
-    panelbox(CURSORPANEL, MENULINE);
+    cursorhighlight(m, MENULINE);
+    m.draw().panelbox(CURSORPANEL, MENULINE);
     return leave;
 }
 
-int16_t choixpeople() {
+int16_t choixpeople(Menus& m) {
     int16_t leave = 0;
-    panelbox(PEOPLEPANEL, MENULIT);
-    peoplehighlight(MENULIT);
+    m.draw().panelbox(PEOPLEPANEL, MENULIT);
+    peoplehighlight(m, MENULIT);
     while (leave == 0) {
         int code = platform().getch();
         if (code == KEYTAB) break;
         if (code == 0) {
-            int scan = platform().getch();
-            peoplehighlight(MENULINE);
-            if (scan == SCANRIGHT) peoplex++;
-            if (scan == SCANLEFT) peoplex--;
-            peoplex = wrap(peoplex, 13);
-            peoplehighlight(MENULIT);
+            int scan = extendedcode();
+            peoplehighlight(m, MENULINE);
+            if (scan == SCANRIGHT) m.st.peoplex++;
+            if (scan == SCANLEFT) m.st.peoplex--;
+            m.st.peoplex = wrap(m.st.peoplex, 13);
+            peoplehighlight(m, MENULIT);
         }
         leave = leavecode(code);
     }
-    peoplehighlight(MENULINE);
-    panelbox(PEOPLEPANEL, MENULINE);
+    peoplehighlight(m, MENULINE);
+    m.draw().panelbox(PEOPLEPANEL, MENULINE);
     return leave;
 }
 
-int16_t choixclavier() {
+int16_t choixclavier(Menus& m) {
     int16_t leave = 0;
-    panelbox(KEYPANEL, MENULIT);
-    keyhighlight(MENULIT);
+    m.draw().panelbox(KEYPANEL, MENULIT);
+    keyhighlight(m, MENULIT);
     while (leave == 0) {
         int code = platform().getch();
         if (code == KEYTAB) break;
-        keyhighlight(MENULINE);
+        keyhighlight(m, MENULINE);
         if (code == 0) {
-            int scan = platform().getch();
-            if (scan == SCANLEFT) keyx--;
-            if (scan == SCANRIGHT) keyx++;
-            keyx = wrap(keyx, 26);
+            int scan = extendedcode();
+            if (scan == SCANLEFT) m.st.keyx--;
+            if (scan == SCANRIGHT) m.st.keyx++;
+            m.st.keyx = wrap(m.st.keyx, 26);
         } else if (code == KEYSPACE) {
-            definekeys(tabkeycursor[keyx]);
+            definekeys(m, m.st.set.tabkeycursor[m.st.keyx]);
         } else if (int16_t n = cursorletter(code)) {
-            keyx = n - 1;
+            m.st.keyx = n - 1;
         }
         leave = leavecode(code);
-        keyhighlight(MENULIT);
+        keyhighlight(m, MENULIT);
     }
-    keyhighlight(MENULINE);
-    panelbox(KEYPANEL, MENULINE);
+    keyhighlight(m, MENULINE);
+    m.draw().panelbox(KEYPANEL, MENULINE);
     return leave;
 }
 

@@ -1,12 +1,15 @@
-// Cursor, people and key panels: 0 Tab, 1 Enter, 2 Escape.
+// Cursor, people and key panels: each runs until Tab, Enter, Escape or a closed window
+// (MenuLeave).
 #pragma once
 
 #include <cstdint>
 
+#include "menus/menus.h"
+
 namespace zr {
 
-int16_t choixcurseur();
-int16_t choixpeople();
-int16_t choixclavier();
+int16_t choixcurseur(Menus& m);
+int16_t choixpeople(Menus& m);
+int16_t choixclavier(Menus& m);
 
 }  // namespace zr

@@ -1,21 +1,14 @@
 #include "platform/platform.h"
 
-#include <cstdlib>
-
 namespace zr {
 
 namespace {
+// The one platform of the process, chosen by its entry: the game runs on one screen and one
+// keyboard, whichever backend provides them.
 Platform* current = nullptr;
-QuitHandler onQuit = nullptr;
 }  // namespace
 
 Platform& platform() { return *current; }
 void setPlatform(Platform* p) { current = p; }
-void setQuitHandler(QuitHandler handler) { onQuit = handler; }
-
-void quitRequested() {
-    if (onQuit) onQuit();
-    std::exit(0);
-}
 
 }  // namespace zr

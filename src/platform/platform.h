@@ -8,8 +8,29 @@
 
 namespace zr {
 
-// A make or break byte of scan code set 1, delivered in scan mode in the order of the key events.
-using ScanByteHandler = void (*)(uint8_t byte);
+// The screen the game draws: one page of 320x200 colour indices, 320 per row.
+constexpr int SCREENW = 320;
+constexpr int SCREENH = 200;
+constexpr int PAGESIZE = SCREENW * SCREENH;
+
+// Where scan mode delivers the keyboard's bytes: a make or break byte of scan code set 1, in the
+// order of the key events, handed to `fn` with `context`.
+struct ScanHandler {
+    void (*fn)(void* context, uint8_t byte) = nullptr;
+    void* context = nullptr;
+
+    void operator()(uint8_t byte) const { fn(context, byte); }
+    explicit operator bool() const { return fn != nullptr; }
+
+    // A handler that calls obj->*M(byte).
+    template <typename T, void (T::*M)(uint8_t)>
+    static ScanHandler to(T* obj) {
+        return {[](void* c, uint8_t b) { (static_cast<T*>(c)->*M)(b); }, obj};
+    }
+};
+
+// What the console read gives once the window is closed or a stop is asked for.
+constexpr int KEYCLOSED = -1;
 
 class Platform {
 public:
@@ -20,9 +41,9 @@ public:
     virtual void open() = 0;
     virtual void close() = 0;
 
-    // The shown page is live: `page` (64,000 colour indices, 320 per row) and `dac` (256 entries of
-    // red, green, blue, 6 bits each) stay valid and are read again whenever the backend presents,
-    // so drawing into the shown page appears at the next wait without another call.
+    // The shown page is live: `page` (PAGESIZE colour indices) and `dac` (256 entries of red,
+    // green, blue, 6 bits each) stay valid and are read again whenever the backend presents, so
+    // drawing into the shown page appears at the next wait without another call.
     virtual void show(const uint8_t* page, const uint8_t* dac) = 0;
     // Present the shown page now (after a change of colour table, or of the page itself).
     virtual void present() = 0;
@@ -31,10 +52,10 @@ public:
 
     // Keyboard. In scan mode every key event reaches `handler` as set-1 bytes; entering scan mode
     // drops the key strokes still waiting for the console read.
-    virtual void enterScanMode(ScanByteHandler handler) = 0;
+    virtual void enterScanMode(ScanHandler handler) = 0;
     virtual void leaveScanMode() = 0;
     // Blocking console read outside scan mode: a character code, or 0 and then the scan code of
-    // an extended key on the next call.
+    // an extended key on the next call; KEYCLOSED once closing() is true.
     virtual int getch() = 0;
 
     // Deliver pending events (scan bytes, console strokes, a closed window) and present the live
@@ -44,17 +65,22 @@ public:
     // Clock in whole seconds, for seeding the random source; delay in milliseconds.
     virtual uint32_t clockSeconds() = 0;
     virtual void delay(int milliseconds) = 0;
+
+    // The player closed the window or the process was asked to stop. It stays true; every wait
+    // then returns at once, so that the game unwinds to its end: scan mode left, the display
+    // closed, the farewell printed, status 0.
+    bool closing() const { return closing_; }
+
+protected:
+    void setclosing() { closing_ = true; }
+
+private:
+    bool closing_ = false;
 };
 
 // The platform the game runs on; set once by the program's entry before anything else.
 Platform& platform();
 void setPlatform(Platform* p);
-
-// Called by a backend when the player closes the window or the process is asked to stop: the
-// game leaves scan mode, closes the display, prints its farewell and exits with status 0.
-using QuitHandler = void (*)();
-void setQuitHandler(QuitHandler handler);
-[[noreturn]] void quitRequested();
 
 // Directory search of the current folder: ordinary files whose names match `pattern` without
 // regard to case, `?` standing for one character or for nothing at the end of the name part

@@ -18,7 +18,7 @@ public:
     void show(const uint8_t*, const uint8_t*) override {}
     void present() override {}
     void waitTick() override {}
-    void enterScanMode(ScanByteHandler) override {}
+    void enterScanMode(ScanHandler) override {}
     void leaveScanMode() override {}
     int getch() override { return 27; }  // Escape: a menu reading here leaves at once
     void idle() override {}

@@ -72,13 +72,14 @@ TEST(Backdrop, IsAWhole320By200PictureWithAPaletteOfItsOwn) {
     // The game's own loader shows the same picture through the same palette.
     const fs::path before = fs::current_path();
     fs::current_path(ZR_DATA_DIR);
-    zr::setpage(3);
-    zr::loaddecor();
+    std::vector<uint8_t> page(zr::PAGESIZE, 0);
+    zr::Palettes pal;
+    zr::loaddecor(page.data(), pal);
     fs::current_path(before);
-    EXPECT_TRUE(std::equal(pixels.begin(), pixels.end(), zr::VIO_SEG));
+    EXPECT_EQ(page, pixels);
     for (int i = 0; i < 256; i++) {
         for (int c = 0; c < 3; c++) {
-            ASSERT_EQ(zr::colorpic[i].RGB[c], file[marker + 1 + 3 * i + c] >> 2) << "entry " << i;
+            ASSERT_EQ(pal.colorpic[i].RGB[c], file[marker + 1 + 3 * i + c] >> 2) << "entry " << i;
         }
     }
 }

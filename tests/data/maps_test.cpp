@@ -4,23 +4,22 @@
 
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
-#include "battle/square.h"
 #include "display/palette.h"
 #include "display/pcx.h"
 #include "display/vga.h"
-#include "frame/memory.h"
 #include "platform/platform.h"
+#include "sim/square.h"
+#include "sim/state.h"
 
 namespace zr {
 namespace {
 
 namespace fs = std::filesystem;
-
-alignas(16) ALLIN16 field[MAXSQUARES];
 
 struct Design {
     const char* name;
@@ -40,15 +39,19 @@ const Design DESIGNS[] = {
     {"zrtab11.pcx", 49, 32, 1, 15, 9},   {"zrtab12.pcx", 158, 40, 0, 1, 30},
 };
 
-bool wall(int x, int y) { return (peekwhatis(int16_t(x), int16_t(y), sizex, bigtab) >> 12) == 2; }
-bool ground(int x, int y) { return (peekwhatis(int16_t(x), int16_t(y), sizex, bigtab) >> 12) == 3; }
+int content(const BattleState& s, int x, int y) {
+    return peekwhatis(int16_t(x), int16_t(y), s.sizex, s.bigtab) >> 8;
+}
+bool wall(const BattleState& s, int x, int y) { return content(s, x, y) >> 4 == 2; }
+bool ground(const BattleState& s, int x, int y) { return content(s, x, y) >> 4 == 3; }
 
 // Free squares reachable from the first one, men stepping in all eight directions.
-int reachable() {
+int reachable(const BattleState& s) {
+    const int sizex = s.sizex, sizey = s.sizey;
     std::vector<uint8_t> seen(size_t(sizex * sizey), 0);
     std::vector<int> stack;
     for (int k = 0; k < sizex * sizey && stack.empty(); k++) {
-        if (ground(k % sizex, k / sizex)) {
+        if (ground(s, k % sizex, k / sizex)) {
             seen[size_t(k)] = 1;
             stack.push_back(k);
         }
@@ -63,7 +66,7 @@ int reachable() {
                 int x = k % sizex + dx, y = k / sizex + dy;
                 if (x < 0 || y < 0 || x >= sizex || y >= sizey) continue;
                 int n = y * sizex + x;
-                if (!seen[size_t(n)] && ground(x, y)) {
+                if (!seen[size_t(n)] && ground(s, x, y)) {
                     seen[size_t(n)] = 1;
                     stack.push_back(n);
                 }
@@ -75,27 +78,30 @@ int reachable() {
 
 class ShippedMaps : public ::testing::Test {
 protected:
-    void SetUp() override {
-        bigtab = field;
-        setpage(1);
+    std::unique_ptr<BattleState> battle = std::make_unique<BattleState>();
+    const BattleState& s = *battle;
+    Palettes pal;
+    std::vector<uint8_t> scratch = std::vector<uint8_t>(PAGESIZE, 0);
+
+    bool load(const char* name) {
+        return chargetab((fs::path(ZR_DATA_DIR) / name).c_str(), scratch.data(), pal, *battle);
     }
-    static std::string path(const char* name) { return (fs::path(ZR_DATA_DIR) / name).string(); }
 };
 
 TEST_F(ShippedMaps, LoadWithTheirDesignedGeometry) {
     for (const Design& d : DESIGNS) {
         SCOPED_TRACE(d.name);
-        ASSERT_TRUE(chargetab(path(d.name).c_str()));
-        EXPECT_EQ(sizex, d.sizex);
-        EXPECT_EQ(sizey, d.sizey);
-        EXPECT_EQ(resolution, d.resolution);
-        EXPECT_EQ(Xmin, d.Xmin);
-        EXPECT_EQ(Ymin, d.Ymin);
+        ASSERT_TRUE(load(d.name));
+        EXPECT_EQ(s.sizex, d.sizex);
+        EXPECT_EQ(s.sizey, d.sizey);
+        EXPECT_EQ(s.resolution, d.resolution);
+        EXPECT_EQ(s.Xmin, d.Xmin);
+        EXPECT_EQ(s.Ymin, d.Ymin);
         // The picture holds the map rectangle and nothing else, drawn only in map colours.
         int inside = 0, mapcolours = 0;
-        for (int i = 0; i < PAGESIZE; i++) {
-            inside += VIO_SEG[i] != 255;
-            mapcolours += VIO_SEG[i] >= 32 && VIO_SEG[i] <= 63;
+        for (uint8_t c : scratch) {
+            inside += c != 255;
+            mapcolours += c >= 32 && c <= 63;
         }
         EXPECT_EQ(inside, d.sizex * d.sizey);
         EXPECT_EQ(mapcolours, inside);
@@ -105,16 +111,19 @@ TEST_F(ShippedMaps, LoadWithTheirDesignedGeometry) {
 TEST_F(ShippedMaps, AreWalledRoundAndAllTheirGroundIsOneArea) {
     for (const Design& d : DESIGNS) {
         SCOPED_TRACE(d.name);
-        ASSERT_TRUE(chargetab(path(d.name).c_str()));
+        ASSERT_TRUE(load(d.name));
+        const int sizex = s.sizex, sizey = s.sizey;
         // Cursors and the gradients keep to the interior: a free border square would be a dead end.
-        for (int x = 0; x < sizex; x++) EXPECT_TRUE(wall(x, 0) && wall(x, sizey - 1)) << "x " << x;
-        for (int y = 0; y < sizey; y++) EXPECT_TRUE(wall(0, y) && wall(sizex - 1, y)) << "y " << y;
+        for (int x = 0; x < sizex; x++)
+            EXPECT_TRUE(wall(s, x, 0) && wall(s, x, sizey - 1)) << "x " << x;
+        for (int y = 0; y < sizey; y++)
+            EXPECT_TRUE(wall(s, 0, y) && wall(s, sizex - 1, y)) << "y " << y;
         int free = 0;
         for (int y = 0; y < sizey; y++)
-            for (int x = 0; x < sizex; x++) free += ground(x, y);
+            for (int x = 0; x < sizex; x++) free += ground(s, x, y);
         // Room for armies, and no cursor can start shut away from the others.
         EXPECT_GT(free, sizex * sizey / 3);
-        EXPECT_EQ(reachable(), free);
+        EXPECT_EQ(reachable(s), free);
     }
 }
 
@@ -122,14 +131,14 @@ TEST_F(ShippedMaps, UseSeveralShadesOfWallAndGround) {
     std::set<int> walls, grounds;
     for (const Design& d : DESIGNS) {
         SCOPED_TRACE(d.name);
-        ASSERT_TRUE(chargetab(path(d.name).c_str()));
+        ASSERT_TRUE(load(d.name));
         std::set<int> w, g;
         std::set<std::vector<int>> shown;
-        for (int y = 0; y < sizey; y++) {
-            for (int x = 0; x < sizex; x++) {
-                int c = peekwhatis(int16_t(x), int16_t(y), sizex, bigtab) >> 8;
+        for (int y = 0; y < s.sizey; y++) {
+            for (int x = 0; x < s.sizex; x++) {
+                int c = content(s, x, y);
                 (c < 48 ? w : g).insert(c);
-                const DACREG& rgb = colortab[c];
+                const DACREG& rgb = pal.colortab[c];
                 shown.insert({rgb.Rouge, rgb.Vert, rgb.Bleu});
             }
         }

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -131,7 +132,9 @@ TEST_F(SetMake, AnOutputThatCannotBeWrittenIsStatusOne) {
     fs::create_directory(blocked);
     ASSERT_EQ(run("map 3\n", blocked), 1);
     EXPECT_TRUE(fs::is_directory(blocked));
-    EXPECT_FALSE(fs::exists(dir_ / "zrset.dat.tmp"));
+    std::set<std::string> left;
+    for (const auto& e : fs::directory_iterator(dir_)) left.insert(e.path().filename().string());
+    EXPECT_EQ(left, (std::set<std::string>{"source.txt", "stderr.txt", "zrset.dat"}));
 }
 
 }  // namespace

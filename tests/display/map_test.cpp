@@ -3,13 +3,16 @@
 
 #include <cstring>
 #include <functional>
+#include <memory>
+#include <tuple>
+#include <vector>
 
-#include "battle/square.h"
 #include "display/palette.h"
 #include "display/pcx.h"
 #include "display/vga.h"
-#include "frame/memory.h"
 #include "pcxfiles.h"
+#include "sim/square.h"
+#include "sim/state.h"
 
 namespace zr {
 namespace {
@@ -17,15 +20,13 @@ namespace {
 using test::Picture;
 using test::TempDir;
 
-alignas(16) ALLIN16 field[MAXSQUARES];
-
 struct Geometry {
     int16_t sizex, sizey;
     uint8_t resolution;
     int16_t Xmin, Ymin;
     bool operator==(const Geometry&) const = default;
 };
-Geometry current() { return {sizex, sizey, resolution, Xmin, Ymin}; }
+Geometry geometry(const BattleState& s) { return {s.sizex, s.sizey, s.resolution, s.Xmin, s.Ymin}; }
 std::ostream& operator<<(std::ostream& o, const Geometry& g) {
     return o << g.sizex << "x" << g.sizey << " res " << int(g.resolution) << " at " << g.Xmin << ","
              << g.Ymin;
@@ -34,14 +35,23 @@ std::ostream& operator<<(std::ostream& o, const Geometry& g) {
 class Maps : public ::testing::Test {
 protected:
     TempDir dir;
-    void SetUp() override {
-        bigtab = field;
-        std::memset(field, 0x5A, sizeof field);
-        setpage(1);
-    }
+    std::unique_ptr<BattleState> battle = std::make_unique<BattleState>();
+    ALLIN16 (&field)[MAXSQUARES] = battle->bigtab;
+    Palettes pal;
+    std::vector<uint8_t> scratch = std::vector<uint8_t>(PAGESIZE, 0);
+
+    void SetUp() override { std::memset(field, 0x5A, sizeof field); }
     std::string write(const std::string& name, const Picture& pic) {
         EXPECT_TRUE(writepcx(dir.file(name), pic.pixels.data(), pic.palette.data()));
         return dir.file(name);
+    }
+    bool load(const std::string& name) {
+        return chargetab(name.c_str(), scratch.data(), pal, *battle);
+    }
+    Geometry current() const { return geometry(*battle); }
+    std::vector<uint8_t> squares() const {
+        const auto* b = reinterpret_cast<const uint8_t*>(battle->bigtab);
+        return {b, b + sizeof battle->bigtab};
     }
 };
 
@@ -61,8 +71,9 @@ TEST_F(Maps, RectangleGivesTheGeometryAndOneSquarePerPixel) {
         SCOPED_TRACE(::testing::Message() << c.w << "x" << c.h << " at " << c.left << "," << c.top);
         Picture pic = test::mapPicture(c.left, c.top, c.w, c.h, test::groundAndWalls);
         std::memset(field, 0x5A, sizeof field);
-        ASSERT_TRUE(chargetab(write("m.pcx", pic).c_str()));
+        ASSERT_TRUE(load(write("m.pcx", pic)));
         EXPECT_EQ(current(), c.want);
+        const int sizex = battle->sizex, sizey = battle->sizey;
         int bad = 0;
         for (int y = 0; y < sizey; ++y)
             for (int x = 0; x < sizex; ++x) {
@@ -76,24 +87,51 @@ TEST_F(Maps, RectangleGivesTheGeometryAndOneSquarePerPixel) {
         EXPECT_EQ(bad, 0);
         // Squares past the map keep what they held.
         EXPECT_EQ(field[sizex * sizey].screendata[1], 0x5A);
+        // The picture was decoded through the scratch page.
+        EXPECT_EQ(scratch, pic.pixels);
     }
 }
 
 TEST_F(Maps, OnlyTheMapEntriesOfThePaletteAreTaken) {
-    std::memset(colortab, 7, sizeof colortab);
+    std::memset(pal.colortab, 7, sizeof pal.colortab);
+    std::memset(pal.colorpic, 9, sizeof pal.colorpic);
     Picture pic = test::mapPicture(10, 10, 20, 20, test::groundAndWalls);
-    ASSERT_TRUE(chargetab(write("m.pcx", pic).c_str()));
+    ASSERT_TRUE(load(write("m.pcx", pic)));
     for (int i = 0; i < 768; ++i) {
         const int want = i >= 96 && i < 192 ? pic.palette[size_t(i)] >> 2 : 7;
-        ASSERT_EQ(colortab[i / 3].RGB[i % 3], want) << "byte " << i;
+        ASSERT_EQ(pal.colortab[i / 3].RGB[i % 3], want) << "byte " << i;
+        ASSERT_EQ(pal.colorpic[i / 3].RGB[i % 3], 9) << "the backdrop's palette, byte " << i;
     }
+}
+
+// The counters and the random source carry over from one battle to the next; the cursors are the
+// menus' business.
+TEST_F(Maps, AMapChangesOnlyTheSquaresAndTheGeometry) {
+    battle->parity = 7, battle->updown = -3, battle->frame = 200;
+    for (int k = 0; k < 6; ++k) battle->HOWMANY[k] = int16_t(100 + k);
+    for (int i = 0; i < 26; ++i)
+        battle->cursor[i] = CURSOR{int16_t(i),     2, 3, 4000, 1, 1, 1, 0, uint8_t(i % 6),
+                                   uint8_t(i % 6), 1, 2, 3,    4, 5};
+    battle->rng.state = 12345;
+    const auto before = std::make_unique<BattleState>(*battle);
+    ASSERT_TRUE(load(write("m.pcx", test::mapPicture(10, 10, 20, 20, test::groundAndWalls))));
+    EXPECT_EQ(battle->parity, 7);
+    EXPECT_EQ(battle->updown, -3);
+    EXPECT_EQ(battle->frame, 200);
+    for (int k = 0; k < 6; ++k) EXPECT_EQ(battle->HOWMANY[k], before->HOWMANY[k]);
+    auto fields = [](const CURSOR& c) {
+        return std::tuple(c.x, c.y, c.val, c.rot, c.select, c.actif, c.visible, c.shifted, c.team,
+                          c.color, c.up, c.right, c.down, c.left, c.shift);
+    };
+    for (int i = 0; i < 26; ++i) EXPECT_EQ(fields(battle->cursor[i]), fields(before->cursor[i]));
+    EXPECT_EQ(battle->rng.state, 12345u);
 }
 
 TEST_F(Maps, ColoursOutsideTheMapRangeLoadAsPlainWalls) {
     const uint8_t inside[] = {0, 31, 32, 47, 48, 63, 64, 192, 254, 255};
     Picture pic = test::mapPicture(50, 50, 12, 3, [](int, int) { return uint8_t(50); });
     for (int i = 0; i < 10; ++i) pic.at(51 + i, 51) = inside[i];
-    ASSERT_TRUE(chargetab(write("m.pcx", pic).c_str()));
+    ASSERT_TRUE(load(write("m.pcx", pic)));
     const uint8_t want[] = {32, 32, 32, 47, 48, 63, 32, 32, 32, 32};
     for (int i = 0; i < 10; ++i) {
         const ALLIN16& sq = field[12 + 1 + i];
@@ -106,18 +144,19 @@ TEST_F(Maps, AMapThatMayOnlyBeReadStillLoads) {
     const std::string name = write("m.pcx", test::mapPicture(0, 0, 10, 10, test::groundAndWalls));
     ASSERT_EQ(::chmod(name.c_str(), 0444), 0);
     EXPECT_TRUE(isvalidmap(name.c_str()));
-    EXPECT_TRUE(chargetab(name.c_str()));
+    EXPECT_TRUE(load(name));
 }
 
 TEST_F(Maps, CheckingAMapLoadsNothing) {
     const std::string good = write("m.pcx", test::mapPicture(30, 30, 10, 10, test::groundAndWalls));
-    ASSERT_TRUE(chargetab(
-        write("first.pcx", test::mapPicture(0, 0, 90, 60, test::groundAndWalls)).c_str()));
+    ASSERT_TRUE(load(write("first.pcx", test::mapPicture(0, 0, 90, 60, test::groundAndWalls))));
     const Geometry before = current();
-    std::vector<uint8_t> page(vgapages[1], vgapages[1] + PAGESIZE);
+    const std::vector<uint8_t> page = scratch;
+    const std::vector<uint8_t> loaded = squares();
     EXPECT_TRUE(isvalidmap(good.c_str()));
     EXPECT_EQ(current(), before);
-    EXPECT_EQ(std::memcmp(vgapages[1], page.data(), PAGESIZE), 0);
+    EXPECT_EQ(squares(), loaded);
+    EXPECT_EQ(scratch, page);
 }
 
 // Every way a file can fail to be a map; each leaves the loaded map exactly as it was.
@@ -163,35 +202,32 @@ TEST_F(Maps, InvalidMapsAreRefusedAndChangeNothing) {
          })},
     };
 
-    ASSERT_TRUE(chargetab(
-        write("loaded.pcx", test::mapPicture(1, 2, 50, 40, test::groundAndWalls)).c_str()));
-    const Geometry geometry = current();
-    std::vector<uint8_t> squares(reinterpret_cast<uint8_t*>(field),
-                                 reinterpret_cast<uint8_t*>(field) + sizeof field);
-    DACARRAY colours;
-    std::memcpy(colours, colortab, sizeof colours);
+    ASSERT_TRUE(load(write("loaded.pcx", test::mapPicture(1, 2, 50, 40, test::groundAndWalls))));
+    const Geometry loadedGeometry = current();
+    const std::vector<uint8_t> loadedSquares = squares();
+    const Palettes loadedColours = pal;
 
     auto expectUnchanged = [&] {
-        EXPECT_EQ(current(), geometry);
-        EXPECT_EQ(std::memcmp(field, squares.data(), sizeof field), 0);
-        EXPECT_EQ(std::memcmp(colortab, colours, sizeof colours), 0);
+        EXPECT_EQ(current(), loadedGeometry);
+        EXPECT_EQ(squares(), loadedSquares);
+        EXPECT_EQ(std::memcmp(&pal, &loadedColours, sizeof pal), 0);
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         test::writeBytes(dir.file("bad.pcx"), c.bytes);
         EXPECT_FALSE(isvalidmap(dir.file("bad.pcx").c_str()));
-        EXPECT_FALSE(chargetab(dir.file("bad.pcx").c_str()));
+        EXPECT_FALSE(load(dir.file("bad.pcx")));
         expectUnchanged();
     }
     for (const std::string name : {"missing.pcx", ""}) {
         SCOPED_TRACE(name);
         EXPECT_FALSE(isvalidmap(dir.file(name).c_str()));  // "" names the folder itself
-        EXPECT_FALSE(chargetab(dir.file(name).c_str()));
+        EXPECT_FALSE(load(dir.file(name)));
         expectUnchanged();
     }
     ASSERT_EQ(::mkfifo(dir.file("pipe.pcx").c_str(), 0600), 0);  // must not wait for a writer
     EXPECT_FALSE(isvalidmap(dir.file("pipe.pcx").c_str()));
-    EXPECT_FALSE(chargetab(nullptr));
+    EXPECT_FALSE(chargetab(nullptr, scratch.data(), pal, *battle));
     expectUnchanged();
 }
 

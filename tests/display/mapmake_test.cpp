@@ -5,19 +5,19 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <sstream>
+#include <vector>
 
-#include "battle/square.h"
 #include "display/palette.h"
 #include "display/pcx.h"
 #include "display/vga.h"
-#include "frame/memory.h"
 #include "pcxfiles.h"
+#include "sim/square.h"
+#include "sim/state.h"
 
 namespace zr {
 namespace {
-
-alignas(16) ALLIN16 field[MAXSQUARES];
 
 const char* arena =
     "; a small arena\n"
@@ -41,10 +41,14 @@ class MapMaker : public ::testing::Test {
 protected:
     test::TempDir dir;
     std::string out = dir.file("map.pcx");
-    void SetUp() override {
-        bigtab = field;
-        setpage(1);
-    }
+    std::unique_ptr<BattleState> battle = std::make_unique<BattleState>();
+    const ALLIN16 (&field)[MAXSQUARES] = battle->bigtab;
+    Palettes pal;
+    std::vector<uint8_t> scratch = std::vector<uint8_t>(PAGESIZE, 0);
+
+    bool load() { return chargetab(out.c_str(), scratch.data(), pal, *battle); }
+    // The picture as the loader decoded it.
+    uint8_t pixel(int x, int y) const { return scratch[size_t(y * SCREENW + x)]; }
     Result make(const std::string& text, const std::string& output) {
         std::ofstream(dir.file("map.txt"), std::ios::binary) << text;
         return run("'" + dir.file("map.txt") + "' '" + output + "'");
@@ -64,28 +68,28 @@ protected:
 
 TEST_F(MapMaker, TheArenaLoadsAsTheGridSaysInTheMiddleOfThePicture) {
     ASSERT_EQ(make(arena).status, 0);
-    std::memset(colortab, 0, sizeof colortab);
-    ASSERT_TRUE(chargetab(out.c_str()));
-    EXPECT_EQ(sizex, 10);
-    EXPECT_EQ(sizey, 5);
-    EXPECT_EQ(resolution, 1);
-    EXPECT_EQ(Xmin, 35);
-    EXPECT_EQ(Ymin, 22);
+    std::memset(pal.colortab, 0x3F, sizeof pal.colortab);
+    ASSERT_TRUE(load());
+    EXPECT_EQ(battle->sizex, 10);
+    EXPECT_EQ(battle->sizey, 5);
+    EXPECT_EQ(battle->resolution, 1);
+    EXPECT_EQ(battle->Xmin, 35);
+    EXPECT_EQ(battle->Ymin, 22);
     const char* grid[5] = {"##########", "#........#", "#..:##:..#", "#........#", "##########"};
     for (int y = 0; y < 5; ++y)
         for (int x = 0; x < 10; ++x) {
             const uint8_t want = grid[y][x] == '#' ? 32 : grid[y][x] == '.' ? 48 : 49;
             ASSERT_EQ(field[y * 10 + x].screendata[1], want) << x << "," << y;
         }
-    EXPECT_EQ(colortab[32].Rouge, 90 >> 2);
-    EXPECT_EQ(colortab[32].Bleu, 100 >> 2);
-    EXPECT_EQ(colortab[49].Vert, 110 >> 2);
-    EXPECT_EQ(colortab[33].Vert, 0) << "unnamed entries are black";
+    EXPECT_EQ(pal.colortab[32].Rouge, 90 >> 2);
+    EXPECT_EQ(pal.colortab[32].Bleu, 100 >> 2);
+    EXPECT_EQ(pal.colortab[49].Vert, 110 >> 2);
+    EXPECT_EQ(pal.colortab[33].Vert, 0) << "unnamed entries are black";
     // The picture itself: 255 around the rectangle at ((320 - 10) / 2, (200 - 5) / 2).
-    EXPECT_EQ(getpix(154, 97), 255);
-    EXPECT_EQ(getpix(155, 97), 32);
-    EXPECT_EQ(getpix(164, 101), 32);
-    EXPECT_EQ(getpix(165, 101), 255);
+    EXPECT_EQ(pixel(154, 97), 255);
+    EXPECT_EQ(pixel(155, 97), 32);
+    EXPECT_EQ(pixel(164, 101), 32);
+    EXPECT_EQ(pixel(165, 101), 255);
     std::ifstream in(out, std::ios::binary);
     std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
     ASSERT_GT(bytes.size(), 768u);
@@ -111,12 +115,12 @@ TEST_F(MapMaker, SizesGiveTheLoadersGeometry) {
             text += "\r\n";  // as an editor on another system saves it
         }
         ASSERT_EQ(make(text + "\n\n").status, 0);
-        ASSERT_TRUE(chargetab(out.c_str()));
-        EXPECT_EQ(sizex, c.sizex);
-        EXPECT_EQ(sizey, c.sizey);
-        EXPECT_EQ(resolution, c.resolution);
-        EXPECT_EQ(Xmin, c.xmin);
-        EXPECT_EQ(Ymin, c.ymin);
+        ASSERT_TRUE(load());
+        EXPECT_EQ(battle->sizex, c.sizex);
+        EXPECT_EQ(battle->sizey, c.sizey);
+        EXPECT_EQ(battle->resolution, c.resolution);
+        EXPECT_EQ(battle->Xmin, c.xmin);
+        EXPECT_EQ(battle->Ymin, c.ymin);
         int wrong = 0;
         for (int y = 0; y < c.h; ++y)
             for (int x = 0; x < c.w; ++x)
@@ -128,10 +132,10 @@ TEST_F(MapMaker, SizesGiveTheLoadersGeometry) {
 
 TEST_F(MapMaker, AnOriginPlacesTheRectangle) {
     ASSERT_EQ(make(std::string("origin 0 195\n") + arena).status, 0);
-    ASSERT_TRUE(chargetab(out.c_str()));
-    EXPECT_EQ(getpix(0, 195), 32);
-    EXPECT_EQ(getpix(9, 199), 32);
-    EXPECT_EQ(getpix(10, 199), 255);
+    ASSERT_TRUE(load());
+    EXPECT_EQ(pixel(0, 195), 32);
+    EXPECT_EQ(pixel(9, 199), 32);
+    EXPECT_EQ(pixel(10, 199), 255);
 }
 
 // Each fault is reported with status 2 on one line naming the file and the line.

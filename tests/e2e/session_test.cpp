@@ -11,9 +11,19 @@ namespace {
 
 const Rgb GREEN{40, 160, 40}, ORANGE{160, 120, 40}, BLUE{40, 80, 200};
 
+// The play palette as the game builds it, independent of any map.
+const Palettes& playpalette() {
+    static const Palettes pal = [] {
+        Palettes p;
+        initpal(p);
+        return p;
+    }();
+    return pal;
+}
+
 Rgb playcolour(int index) {
     auto up = [](uint8_t v) { return static_cast<uint8_t>((v << 2) | (v >> 4)); };
-    const DACREG& d = colortab[index];
+    const DACREG& d = playpalette().colortab[index];
     return {up(d.Rouge), up(d.Vert), up(d.Bleu)};
 }
 
@@ -23,7 +33,6 @@ Rgb at(const std::vector<Rgb>& shot, int x, int y) { return shot.at(y * 320 + x)
 class Session : public ::testing::Test {
 protected:
     void SetUp() override {
-        initpal();
         g.map("zrtab1.pcx", 60, 40, GREEN);
         g.map("zrtab2.pcx", 100, 60, ORANGE);
         g.map("zrtab3.pcx", 160, 100, BLUE);

@@ -13,18 +13,12 @@
 namespace zr {
 namespace {
 
-// A run that ends where a test does not expect it must not pass for a finished test.
-void unexpectedend() {
-    std::fputs("the script ended the run\n", stderr);
-    std::abort();
-}
-class NoUnexpectedEnd : public testing::Environment {
-    void SetUp() override { setQuitHandler(&unexpectedend); }
+// The scan-mode handler of the tests: every byte the platform hands over, in order.
+struct Recorder {
+    std::vector<uint8_t> received;
+    void take(uint8_t b) { received.push_back(b); }
+    ScanHandler handler() { return ScanHandler::to<Recorder, &Recorder::take>(this); }
 };
-const auto* const environment = testing::AddGlobalTestEnvironment(new NoUnexpectedEnd);
-
-std::vector<uint8_t> received;
-void record(uint8_t b) { received.push_back(b); }
 
 HeadlessPlatform scripted(const char* text) {
     const ScriptParse p = parsescript(text);
@@ -42,25 +36,28 @@ TEST(Headless, ConsoleReadTakesKeysAsTyped) {
     EXPECT_EQ(hp.getch(), 72);
     // One tick per `key` before the last read, and the five frames.
     EXPECT_EQ(hp.ticks(), 3u + 5u);
+    EXPECT_FALSE(hp.closing()) << "the last key was read, nothing waited past it";
 }
 
 TEST(Headless, ScanModeGetsMakeThenBreakOneTickLater) {
     HeadlessPlatform hp = scripted("key Up\nkey A\n");
-    received.clear();
-    hp.enterScanMode(&record);
+    Recorder r;
+    hp.enterScanMode(r.handler());
     hp.idle();  // the make code: a waiting loop sees the key down
-    EXPECT_EQ(received, (std::vector<uint8_t>{0xE0, 72}));
+    EXPECT_EQ(r.received, (std::vector<uint8_t>{0xE0, 72}));
     hp.idle();  // the tick
     EXPECT_EQ(hp.ticks(), 1u);
     hp.idle();  // the break code
-    EXPECT_EQ(received, (std::vector<uint8_t>{0xE0, 72, 0xE0, 0xC8}));
+    EXPECT_EQ(r.received, (std::vector<uint8_t>{0xE0, 72, 0xE0, 0xC8}));
     hp.waitTick();  // a frame takes the events before its tick
-    EXPECT_EQ(received, (std::vector<uint8_t>{0xE0, 72, 0xE0, 0xC8, 42, 30}));
+    EXPECT_EQ(r.received, (std::vector<uint8_t>{0xE0, 72, 0xE0, 0xC8, 42, 30}));
     EXPECT_EQ(hp.ticks(), 2u);
     hp.idle();  // one event at a time: the letter, then the Shift around it
     hp.idle();
-    EXPECT_EQ(received, (std::vector<uint8_t>{0xE0, 72, 0xE0, 0xC8, 42, 30, 30 | 0x80, 42 | 0x80}));
+    EXPECT_EQ(r.received,
+              (std::vector<uint8_t>{0xE0, 72, 0xE0, 0xC8, 42, 30, 30 | 0x80, 42 | 0x80}));
     EXPECT_TRUE(hp.scriptUsedUp());
+    EXPECT_FALSE(hp.closing()) << "used up, but no wait went past the end yet";
 }
 
 TEST(Headless, EnteringScanModeDropsStrokesAndPageFlipsOutsideItTakeNothing) {
@@ -70,12 +67,13 @@ TEST(Headless, EnteringScanModeDropsStrokesAndPageFlipsOutsideItTakeNothing) {
     EXPECT_EQ(hp.ticks(), 2u);
     EXPECT_FALSE(hp.scriptUsedUp());
     hp.idle();  // x goes down: one stroke waiting
-    received.clear();
-    hp.enterScanMode(&record);
+    Recorder r;
+    hp.enterScanMode(r.handler());
     hp.idle();  // x up
     hp.leaveScanMode();
-    EXPECT_EQ(received, std::vector<uint8_t>{45 | 0x80});
+    EXPECT_EQ(r.received, std::vector<uint8_t>{45 | 0x80});
     EXPECT_EQ(hp.getch(), 'y');  // the x stroke is gone
+    EXPECT_FALSE(hp.closing());
 }
 
 TEST(Headless, ClockStartsAtSeedAndRunsWithTicksAndDelays) {
@@ -88,34 +86,61 @@ TEST(Headless, ClockStartsAtSeedAndRunsWithTicksAndDelays) {
     EXPECT_EQ(hp.clockSeconds(), 45u);
 }
 
-void farewell() { std::fputs("ended", stdout); }
+// A wait that finds the script used up closes the platform, as a closed window does: from then
+// on every wait returns at once, without time passing or events arriving, and the console read
+// gives KEYCLOSED for good.
+TEST(Headless, ScriptUsedUpClosesThePlatformAndEveryWaitThenReturnsAtOnce) {
+    struct Case {
+        const char* what;
+        const char* script;
+        bool scanmode;
+        void (*wait)(HeadlessPlatform&);
+        int waits;       // how many of these waits the script holds
+        uint64_t ticks;  // when the wait that went past the end returned
+    };
+    const Case cases[] = {
+        {"console read", "key a\nframes 2\n", false, [](HeadlessPlatform& hp) { hp.getch(); }, 1,
+         3},
+        {"tick in scan mode", "frames 2\n", true, [](HeadlessPlatform& hp) { hp.waitTick(); }, 2,
+         2},
+        {"idle in scan mode", "key a\n", true, [](HeadlessPlatform& hp) { hp.idle(); }, 3, 1},
+        {"idle outside scan mode", "", false, [](HeadlessPlatform& hp) { hp.idle(); }, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        HeadlessPlatform hp = scripted(c.script);
+        Recorder r;
+        if (c.scanmode) hp.enterScanMode(r.handler());
+        for (int k = 0; k < c.waits; ++k) c.wait(hp);
+        EXPECT_FALSE(hp.closing()) << "closed before a wait went past the end";
+        c.wait(hp);
+        ASSERT_TRUE(hp.closing());
+        EXPECT_TRUE(hp.scriptUsedUp());
+        EXPECT_EQ(hp.ticks(), c.ticks);
+        const size_t received = r.received.size();
 
-TEST(HeadlessDeathTest, ScriptUsedUpEndsTheRunLikeAClosedWindow) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    setQuitHandler(&farewell);
-    EXPECT_EXIT(
-        {
-            HeadlessPlatform hp = scripted("key a\n");
-            hp.getch();
-            hp.getch();
-        },
-        testing::ExitedWithCode(0), "");
-    EXPECT_EXIT(
-        {
-            HeadlessPlatform hp = scripted("");
-            hp.enterScanMode(&record);
+        for (int k = 0; k < 3; ++k) {
             hp.waitTick();
-        },
-        testing::ExitedWithCode(0), "");
-    setQuitHandler(&unexpectedend);
+            hp.idle();
+            EXPECT_EQ(hp.getch(), KEYCLOSED);
+        }
+        EXPECT_EQ(hp.ticks(), c.ticks) << "time went on after the end";
+        EXPECT_EQ(r.received.size(), received);
+        EXPECT_TRUE(hp.closing()) << "closing stays";
+    }
 }
 
-TEST(Headless, FreeRunningLetsTimePassWithoutAScript) {
+TEST(Headless, FreeRunningLetsTimePassWithoutAScriptAndNeverCloses) {
     HeadlessPlatform hp;
     hp.setFreeRunning(true);
-    hp.enterScanMode(&record);
+    Recorder r;
+    hp.enterScanMode(r.handler());
     for (int i = 0; i < 10; ++i) hp.waitTick();
     EXPECT_EQ(hp.ticks(), 10u);
+    hp.idle();
+    EXPECT_EQ(hp.ticks(), 11u) << "a waiting loop lets a tick pass";
+    EXPECT_FALSE(hp.closing());
+    EXPECT_TRUE(r.received.empty());
 }
 
 // The shot goes through the colour table; an independent decoder reads it back.

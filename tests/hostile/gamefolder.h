@@ -109,16 +109,18 @@ public:
         return lstat((*this / name).c_str(), &st) == 0;
     }
 
-    // Entries of the folder, . and .. aside.
-    int entries() const {
-        int n = 0;
+    // Entries of the folder, . and .. aside: their names, one a line, and how many.
+    std::string names() const {
+        std::string all;
         if (DIR* d = opendir(path.c_str())) {
             while (const dirent* e = readdir(d))
-                n += std::string(e->d_name) != "." && std::string(e->d_name) != "..";
+                if (std::string(e->d_name) != "." && std::string(e->d_name) != "..")
+                    all += std::string(e->d_name) + "\n";
             closedir(d);
         }
-        return n;
+        return all;
     }
+    int entries() const { return lines(names()); }
 
     // A playable folder: one small map, the backdrop and the two-player settings.
     void standard() const {

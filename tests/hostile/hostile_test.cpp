@@ -124,7 +124,7 @@ TEST_P(HostileSettings, EndsAsDocumentedAndKeepsTheFile) {
     // An atomic write leaves nothing of its own behind once the program has ended.
     int known = 0;
     for (const char* name : {"zrtab1.pcx", "zrpic.pcx", "zrset.dat"}) known += f.has(name);
-    EXPECT_EQ(f.entries(), known) << "stray files in the game folder";
+    EXPECT_EQ(f.entries(), known) << "stray files in the game folder:\n" << f.names();
 }
 
 const Bytes two = twoplayers();

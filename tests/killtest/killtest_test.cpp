@@ -78,7 +78,7 @@ TEST(Killtest, SettingsAreTheOldOrTheNewFileWheneverTheGameDies) {
     const Outcome last = run(argv);
     EXPECT_EQ(last.status, 0) << last.err;
     EXPECT_EQ(f.get("zrset.dat").size(), 276u);
-    EXPECT_EQ(f.entries(), 2 + MAPS) << "files left over in the game folder";
+    EXPECT_EQ(f.entries(), 2 + MAPS) << "files left over in the game folder:\n" << f.names();
     std::printf(
         "killtest: %d sessions killed (%d after writing new settings), %d finished; settings "
         "intact after every one\n",

@@ -3,49 +3,55 @@
 #include <array>
 #include <set>
 
-#include "battle/square.h"
 #include "menuplatform.h"
+#include "sim/square.h"
 
 namespace zr::test {
 namespace {
 
-using DrawingTest = MenuTest;
+class DrawingTest : public MenuTest {
+protected:
+    MenuDrawing d = m.draw();
 
-int countcolour(int page, uint8_t c) {
-    int n = 0;
-    for (int i = 0; i < PAGESIZE; i++) n += vgapages[page][i] == c;
-    return n;
-}
+    int countcolour(uint8_t c) const {
+        int n = 0;
+        for (int i = 0; i < PAGESIZE; i++) n += vga.vgapages[2][i] == c;
+        return n;
+    }
+    std::vector<uint8_t> page2() const { return {vga.vgapages[2], vga.vgapages[2] + PAGESIZE}; }
+};
 
 TEST_F(DrawingTest, BoxTakesCornersInAnyOrderAndDrawsOnlyTheOutline) {
-    box(10, 20, 5, 8, 2);
-    std::vector<uint8_t> reversed(vgapages[2], vgapages[2] + PAGESIZE);
-    std::memset(vgapages[2], 0, PAGESIZE);
-    box(5, 8, 10, 20, 2);
-    EXPECT_EQ(std::vector<uint8_t>(vgapages[2], vgapages[2] + PAGESIZE), reversed);
-    EXPECT_EQ(countcolour(2, 2), 2 * 6 + 2 * 13 - 4);
+    d.box(10, 20, 5, 8, 2);
+    std::vector<uint8_t> reversed = page2();
+    vga.erasepage(2);
+    d.box(5, 8, 10, 20, 2);
+    EXPECT_EQ(page2(), reversed);
+    EXPECT_EQ(countcolour(2), 2 * 6 + 2 * 13 - 4);
     for (auto [x, y] : {std::pair{5, 8}, {10, 8}, {5, 20}, {10, 20}, {7, 8}, {10, 14}})
         EXPECT_EQ(pixel(x, y), 2) << x << "," << y;
     EXPECT_EQ(pixel(7, 14), 0);
 
-    std::memset(vgapages[2], 0, PAGESIZE);
-    box(3, 4, 3, 9, 1);  // a box one pixel wide is a line
-    EXPECT_EQ(countcolour(2, 1), 6);
+    vga.erasepage(2);
+    d.box(3, 4, 3, 9, 1);  // a box one pixel wide is a line
+    EXPECT_EQ(countcolour(1), 6);
 }
 
 TEST_F(DrawingTest, FullboxFillsTopLeftFirstAndNothingOtherwise) {
-    fullbox(10, 10, 5, 20, 1);
-    EXPECT_EQ(countcolour(2, 1), 0);
-    fullbox(5, 10, 10, 20, 1);
-    EXPECT_EQ(countcolour(2, 1), 6 * 11);
+    d.fullbox(10, 10, 5, 20, 1);
+    EXPECT_EQ(countcolour(1), 0);
+    d.fullbox(5, 10, 10, 20, 1);
+    EXPECT_EQ(countcolour(1), 6 * 11);
     EXPECT_EQ(pixel(5, 10), 1);
     EXPECT_EQ(pixel(10, 20), 1);
 }
 
-TEST_F(DrawingTest, LetterInksItsGlyphOverFreshNoise) {
+TEST_F(DrawingTest, LetterInksItsGlyphOverFreshNoiseFromTheBattlesRandomSource) {
     // Letter A of the key panel's first cell; the glyph sits one pixel in and two pixels down.
     const char* A[6] = {".#.", "#.#", "#.#", "###", "#.#", "#.#"};
-    displetter(2, 188, 1);
+    const Random start = battle->rng;
+    d.displetter(2, 188, 1);
+    EXPECT_NE(battle->rng.state, start.state);
     std::vector<uint8_t> first;
     int ink = 0;
     for (int r = 0; r < 10; r++)
@@ -61,10 +67,11 @@ TEST_F(DrawingTest, LetterInksItsGlyphOverFreshNoise) {
             }
         }
     EXPECT_EQ(ink, 12);
-    EXPECT_EQ(countcolour(2, 0), PAGESIZE - 50);
+    EXPECT_EQ(countcolour(0), PAGESIZE - 50);
+    const std::vector<uint8_t> afterFirst = page2();
 
     // Glyph 0 is noise alone; drawn again, the noise is new.
-    displetter(2, 188, 0);
+    d.displetter(2, 188, 0);
     std::vector<uint8_t> second;
     for (int r = 0; r < 10; r++)
         for (int k = 0; k < 5; k++) {
@@ -75,6 +82,11 @@ TEST_F(DrawingTest, LetterInksItsGlyphOverFreshNoise) {
     EXPECT_NE(first, second);
     std::set<uint8_t> seen(second.begin(), second.end());
     EXPECT_EQ(seen.size(), 3u);  // all three noise colours over 50 pixels
+
+    // The same random source draws the same noise: nothing else feeds it.
+    Random again = start;
+    MenuDrawing{vga, again}.displetter(2, 188, 1);
+    EXPECT_EQ(page2(), afterFirst);
 }
 
 TEST_F(DrawingTest, EveryLetterHasItsOwnShape) {
@@ -89,20 +101,21 @@ TEST_F(DrawingTest, EveryLetterHasItsOwnShape) {
 }
 
 // Squares numbered row by row, each with content colour 32 + (x + y) % 32.
-void fillbattlefield(int16_t w, int16_t h, uint8_t resol, int16_t xmin, int16_t ymin) {
-    sizex = w;
-    sizey = h;
-    resolution = resol;
-    Xmin = xmin;
-    Ymin = ymin;
+void fillbattlefield(BattleState& s, int16_t w, int16_t h, uint8_t resol, int16_t xmin,
+                     int16_t ymin) {
+    s.sizex = w;
+    s.sizey = h;
+    s.resolution = resol;
+    s.Xmin = xmin;
+    s.Ymin = ymin;
     for (int y = 0; y < h; y++)
-        for (int x = 0; x < w; x++) pokeall(32 + (x + y) % 32, y * w + x, bigtab);
+        for (int x = 0; x < w; x++) pokeall(32 + (x + y) % 32, y * w + x, s.bigtab);
 }
 
 TEST_F(DrawingTest, PreviewOfASmallBattlefieldFillsTheAreaWithBlocks) {
-    fillbattlefield(80, 50, 1, 0, 0);
-    fullbox(0, 0, 319, 199, 7);
-    dispchoose();
+    fillbattlefield(*battle, 80, 50, 1, 0, 0);
+    d.fullbox(0, 0, 319, 199, 7);
+    d.dispchoose(*battle);
     for (int y = 0; y < 200; y++)
         for (int x = 0; x < 320; x++) {
             bool inside = x >= 159 && x <= 318 && y >= 99 && y <= 198;
@@ -112,9 +125,9 @@ TEST_F(DrawingTest, PreviewOfASmallBattlefieldFillsTheAreaWithBlocks) {
 }
 
 TEST_F(DrawingTest, PreviewOfALargeBattlefieldIsOnePixelPerSquareCentred) {
-    fillbattlefield(100, 60, 0, 30, 20);
-    fullbox(0, 0, 319, 199, 7);
-    dispchoose();
+    fillbattlefield(*battle, 100, 60, 0, 30, 20);
+    d.fullbox(0, 0, 319, 199, 7);
+    d.dispchoose(*battle);
     for (int y = 0; y < 200; y++)
         for (int x = 0; x < 320; x++) {
             bool inside = x >= 189 && x <= 288 && y >= 119 && y <= 178;
@@ -122,7 +135,7 @@ TEST_F(DrawingTest, PreviewOfALargeBattlefieldIsOnePixelPerSquareCentred) {
             ASSERT_EQ(pixel(x, y), want) << x << "," << y;
         }
 
-    cleardispchoose();
+    d.cleardispchoose();
     for (int y = 0; y < 200; y++)
         for (int x = 0; x < 320; x++) {
             bool inside = x >= 159 && x <= 318 && y >= 99 && y <= 198;

@@ -11,9 +11,9 @@ namespace {
 using MainMenuTest = MenuTest;
 
 TEST_F(MainMenuTest, SetcadreDrawsTheLayoutWithThePlacedCursors) {
-    tabwherecursor[2][4][1] = 7;  // G
-    fullbox(0, 0, 319, 199, 9);
-    setcadre();
+    set.tabwherecursor[2][4][1] = 7;  // G
+    m.draw().fullbox(0, 0, 319, 199, 9);
+    setcadre(m);
 
     // Panel outlines and items in colour 2, letter ink in colour 3.
     const int lines[][2] = {{0, 0},    {158, 50},  {319, 98}, {0, 199},  {250, 199},
@@ -58,24 +58,25 @@ TEST_F(MainMenuTest, SetcadreDrawsTheLayoutWithThePlacedCursors) {
 // lit panel before every read.
 struct Driver {
     MenuPlatform& fake;
+    const Screen& vga;
     std::vector<int> panels;        // the lit panel at each read with no code pending
     std::function<void(int)> next;  // queues the codes for the lit panel
     void install() {
         fake.beforeRead = [this] {
             if (!fake.codes.empty()) return;
-            panels.push_back(MenuTest::activepanel());
+            panels.push_back(activepanel(vga));
             next(panels.back());
         };
     }
 };
 
 TEST_F(MainMenuTest, TabPassesTheKeyboardRoundAndEscapeLeaves) {
-    tabwherecursor[0][0][0] = 1;
-    tabwherecursor[3][1][0] = 2;
-    Driver d{fake, {}, nullptr};
+    set.tabwherecursor[0][0][0] = 1;
+    set.tabwherecursor[3][1][0] = 2;
+    Driver d{fake, vga, {}, nullptr};
     d.next = [&](int) { fake.type({d.panels.size() <= 4 ? 9 : 27}); };
     d.install();
-    EXPECT_EQ(choixduroi(), 1);
+    EXPECT_EQ(choixduroi(m), LEAVEQUIT);
     ASSERT_EQ(d.panels.size(), 5u);
     for (int i = 1; i < 5; i++) EXPECT_EQ(d.panels[i], (d.panels[0] + i) % 4) << i;
     EXPECT_EQ(readfile("zrset.dat").size(), 276u);
@@ -85,19 +86,20 @@ TEST_F(MainMenuTest, TabPassesTheKeyboardRoundAndEscapeLeaves) {
     int left = d.panels.back();
     d.panels.clear();
     d.next = [&](int) { fake.type({13}); };
-    EXPECT_EQ(choixduroi(), 0);
+    EXPECT_EQ(choixduroi(m), LEAVEPLAY);
     ASSERT_EQ(d.panels.size(), 1u);
     EXPECT_EQ(d.panels[0], left);
+    EXPECT_EQ(st.caseencours, left);
 }
 
 TEST_F(MainMenuTest, EscapeFromTheMapPanelSavesAndLeaves) {
-    tabwherecursor[0][0][0] = 1;
-    tabwherecursor[3][1][0] = 2;
-    chosentab = 0;
-    Driver d{fake, {}, nullptr};
+    set.tabwherecursor[0][0][0] = 1;
+    set.tabwherecursor[3][1][0] = 2;
+    set.chosentab = 0;
+    Driver d{fake, vga, {}, nullptr};
     d.next = [&](int panel) { fake.type({panel == MAPPANEL ? 27 : 9}); };
     d.install();
-    EXPECT_EQ(choixduroi(), 1);
+    EXPECT_EQ(choixduroi(m), LEAVEQUIT);
     EXPECT_EQ(d.panels.back(), MAPPANEL);
     std::vector<uint8_t> file = readfile("zrset.dat");
     ASSERT_EQ(file.size(), 276u);
@@ -108,10 +110,10 @@ TEST_F(MainMenuTest, EscapeFromTheMapPanelSavesAndLeaves) {
 TEST_F(MainMenuTest, LeavingNeedsTwoTeamRows) {
     // A and B in team row 2 only: Escape and Enter are refused in the same panel, with no file
     // written. Then B moves to row 5, and Enter plays with exactly A and B.
-    tabwherecursor[2][0][0] = 1;
-    tabwherecursor[2][1][0] = 2;
-    for (CURSOR& c : cursor) c.select = c.actif = c.visible = 1;
-    Driver d{fake, {}, nullptr};
+    set.tabwherecursor[2][0][0] = 1;
+    set.tabwherecursor[2][1][0] = 2;
+    for (CURSOR& c : battle->cursor) c.select = c.actif = c.visible = 1;
+    Driver d{fake, vga, {}, nullptr};
     d.next = [&](int) {
         switch (d.panels.size()) {
             case 1:
@@ -122,35 +124,35 @@ TEST_F(MainMenuTest, LeavingNeedsTwoTeamRows) {
                 break;
             default:
                 EXPECT_FALSE(std::filesystem::exists("zrset.dat"));
-                tabwherecursor[2][1][0] = 0;
-                tabwherecursor[5][1][0] = 2;
+                set.tabwherecursor[2][1][0] = 0;
+                set.tabwherecursor[5][1][0] = 2;
                 fake.type({13});
         }
     };
     d.install();
-    EXPECT_EQ(choixduroi(), 0);
+    EXPECT_EQ(choixduroi(m), LEAVEPLAY);
     ASSERT_EQ(d.panels.size(), 3u);
     EXPECT_EQ(d.panels[1], d.panels[0]);
     EXPECT_EQ(d.panels[2], d.panels[0]);
     EXPECT_EQ(readfile("zrset.dat")[5 * 24 + 4], 2);
     for (int i = 0; i < 26; i++) {
         uint8_t want = i < 2;
-        EXPECT_EQ(cursor[i].select, want) << i;
-        EXPECT_EQ(cursor[i].actif, want) << i;
-        EXPECT_EQ(cursor[i].visible, want) << i;
+        EXPECT_EQ(battle->cursor[i].select, want) << i;
+        EXPECT_EQ(battle->cursor[i].actif, want) << i;
+        EXPECT_EQ(battle->cursor[i].visible, want) << i;
     }
-    EXPECT_EQ(cursor[1].team, 5);
+    EXPECT_EQ(battle->cursor[1].team, 5);
 }
 
 TEST_F(MainMenuTest, UnwritableSettingsDoNotHoldTheMenu) {
-    tabwherecursor[0][0][0] = 1;
-    tabwherecursor[1][1][0] = 2;
+    set.tabwherecursor[0][0][0] = 1;
+    set.tabwherecursor[1][1][0] = 2;
     std::filesystem::create_directories("zrset.dat/inside");
-    Driver d{fake, {}, [&](int) { fake.type({13}); }};
+    Driver d{fake, vga, {}, [&](int) { fake.type({13}); }};
     d.install();
-    EXPECT_EQ(choixduroi(), 0);
+    EXPECT_EQ(choixduroi(m), LEAVEPLAY);
     EXPECT_TRUE(std::filesystem::is_directory("zrset.dat"));
-    EXPECT_EQ(cursor[1].select, 1);
+    EXPECT_EQ(battle->cursor[1].select, 1);
 }
 
 }  // namespace

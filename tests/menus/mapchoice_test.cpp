@@ -8,9 +8,44 @@
 namespace zr::test {
 namespace {
 
+// One step of the map panel: the keys, then the map number, the battlefield's width and
+// whether the preview was drawn again.
+struct Step {
+    std::vector<int> keys;
+    int16_t tab;
+    int16_t width;
+    bool redrawn;
+};
+
 // Three valid maps and, between them in the search's order, a picture with no battlefield.
 class MapChoiceTest : public MenuTest {
 protected:
+    // Runs the steps of the map panel, checking each one at the next read, then leaves with
+    // Escape.
+    void runsteps(const std::vector<Step>& steps) {
+        size_t done = 0;
+        fake.beforeRead = [&] {
+            if (!fake.codes.empty()) return;
+            if (done > 0) {
+                const Step& s = steps[done - 1];
+                SCOPED_TRACE("step " + std::to_string(done));
+                EXPECT_EQ(set.chosentab, s.tab);
+                EXPECT_EQ(battle->sizex, s.width);
+                EXPECT_EQ(pixel(159, 99) != 99, s.redrawn);
+            }
+            if (done == steps.size()) {
+                fake.type({27});
+                return;
+            }
+            vga.vgapages[2][99 * SCREENW + 159] = 99;  // wiped out only by a new preview
+            fake.codes.assign(steps[done].keys.begin(), steps[done].keys.end());
+            done++;
+        };
+        EXPECT_EQ(choixtableau(m), LEAVEQUIT);
+        EXPECT_EQ(done, steps.size());
+        fake.beforeRead = nullptr;
+    }
+
     void SetUp() override {
         MenuTest::SetUp();
         writemap("zrtab1.pcx", 60, 40, 48, 4);
@@ -25,32 +60,32 @@ TEST_F(MapChoiceTest, MapNumbersCountTheValidMapsInOrder) {
     EXPECT_EQ(countmaps(), 3);
     const int16_t widths[3] = {60, 150, 10};
     for (int16_t n = 0; n < 3; n++) {
-        chosentab = n;
-        EXPECT_EQ(choseindir(), 1) << n;
-        EXPECT_EQ(sizex, widths[n]) << n;
+        set.chosentab = n;
+        EXPECT_EQ(choseindir(m), 1) << n;
+        EXPECT_EQ(battle->sizex, widths[n]) << n;
     }
 }
 
 TEST_F(MapChoiceTest, NumberNamingNoMapFallsBackOnTheLastMap) {
     // At the start, with no battlefield yet, the last map is loaded.
-    chosentab = 7;
-    EXPECT_EQ(choseindir(), 1);
-    EXPECT_EQ(chosentab, 2);
-    EXPECT_EQ(sizex, 10);
+    set.chosentab = 7;
+    EXPECT_EQ(choseindir(m), 1);
+    EXPECT_EQ(set.chosentab, 2);
+    EXPECT_EQ(battle->sizex, 10);
     // With a battlefield, a step past the last map comes back to it and loads nothing.
-    chosentab = 0;
-    ASSERT_EQ(choseindir(), 1);
-    chosentab = 3;
-    EXPECT_EQ(choseindir(), 0);
-    EXPECT_EQ(chosentab, 2);
-    EXPECT_EQ(sizex, 60);
+    set.chosentab = 0;
+    ASSERT_EQ(choseindir(m), 1);
+    set.chosentab = 3;
+    EXPECT_EQ(choseindir(m), 0);
+    EXPECT_EQ(set.chosentab, 2);
+    EXPECT_EQ(battle->sizex, 60);
 }
 
 TEST_F(MapChoiceTest, NegativeNumberLoadsTheFirstMapAndStaysAsItIs) {
-    chosentab = -5;
-    EXPECT_EQ(choseindir(), 1);
-    EXPECT_EQ(sizex, 60);
-    EXPECT_EQ(chosentab, -5);
+    set.chosentab = -5;
+    EXPECT_EQ(choseindir(m), 1);
+    EXPECT_EQ(battle->sizex, 60);
+    EXPECT_EQ(set.chosentab, -5);
 }
 
 using NoMapTest = MenuTest;
@@ -58,61 +93,27 @@ using NoMapTest = MenuTest;
 TEST_F(NoMapTest, NoMapAtAll) {
     writemap("zrtab0.pcx", 0, 0);  // no battlefield in it
     EXPECT_EQ(countmaps(), 0);
-    EXPECT_EQ(choseindir(), 0);
-    EXPECT_EQ(sizex, 0);
-    EXPECT_EQ(chosentab, 0);
-}
-
-// One step of the map panel: the keys, then the map number, the battlefield's width and
-// whether the preview was drawn again.
-struct Step {
-    std::vector<int> keys;
-    int16_t tab;
-    int16_t width;
-    bool redrawn;
-};
-
-// Runs the steps, checking each one at the next read, then leaves with Escape.
-void runsteps(MenuPlatform& fake, const std::vector<Step>& steps) {
-    size_t done = 0;
-    fake.beforeRead = [&] {
-        if (!fake.codes.empty()) return;
-        if (done > 0) {
-            const Step& s = steps[done - 1];
-            SCOPED_TRACE("step " + std::to_string(done));
-            EXPECT_EQ(chosentab, s.tab);
-            EXPECT_EQ(sizex, s.width);
-            EXPECT_EQ(MenuTest::pixel(159, 99) != 99, s.redrawn);
-        }
-        if (done == steps.size()) {
-            fake.type({27});
-            return;
-        }
-        vgapages[2][99 * SCREENW + 159] = 99;  // wiped out only by a new preview
-        fake.codes.assign(steps[done].keys.begin(), steps[done].keys.end());
-        done++;
-    };
-    EXPECT_EQ(choixtableau(), 2);
-    EXPECT_EQ(done, steps.size());
-    fake.beforeRead = nullptr;
+    EXPECT_EQ(choseindir(m), 0);
+    EXPECT_EQ(battle->sizex, 0);
+    EXPECT_EQ(set.chosentab, 0);
 }
 
 TEST_F(MapChoiceTest, PanelStepsThroughTheMaps) {
-    chosentab = 1;
-    ASSERT_EQ(choseindir(), 1);
-    vgapages[2][10 * SCREENW + 10] = 77;  // outside the preview: the panel leaves it alone
-    runsteps(fake, {
-                       {{0, 72}, 2, 10, true},   // up: the next map
-                       {{0, 72}, 2, 10, false},  // past the last: nothing happens
-                       {{0, 75}, 1, 150, true},  // left: back one
-                       {{'M'}, 2, 10, true},     // the letters with the arrows' codes act alike
-                       {{'m'}, 2, 10, false},
-                       {{' '}, 0, 60, true},     // Space: the first map
-                       {{0, 80}, 0, 60, false},  // no step back from the first map
-                       {{' '}, 0, 60, false},
-                       {{'K'}, 0, 60, false},
-                       {{'P', 'H'}, 1, 150, true},
-                   });
+    set.chosentab = 1;
+    ASSERT_EQ(choseindir(m), 1);
+    vga.vgapages[2][10 * SCREENW + 10] = 77;  // outside the preview: the panel leaves it alone
+    runsteps({
+        {{0, 72}, 2, 10, true},   // up: the next map
+        {{0, 72}, 2, 10, false},  // past the last: nothing happens
+        {{0, 75}, 1, 150, true},  // left: back one
+        {{'M'}, 2, 10, true},     // the letters with the arrows' codes act alike
+        {{'m'}, 2, 10, false},
+        {{' '}, 0, 60, true},     // Space: the first map
+        {{0, 80}, 0, 60, false},  // no step back from the first map
+        {{' '}, 0, 60, false},
+        {{'K'}, 0, 60, false},
+        {{'P', 'H'}, 1, 150, true},
+    });
     EXPECT_EQ(pixel(10, 10), 77);
     // Map 1, 150 x 90 squares, one pixel each from (164, 104): a wall row over colour 50.
     EXPECT_EQ(pixel(159, 99), 0);
@@ -121,15 +122,17 @@ TEST_F(MapChoiceTest, PanelStepsThroughTheMaps) {
     EXPECT_EQ(pixel(313, 193), 50);
     EXPECT_EQ(pixel(314, 194), 0);
     // Its colours were sent to the screen before the preview; its picture went to page 0.
-    EXPECT_EQ(dac[50].Vert, 8 >> 2);
-    EXPECT_EQ(dac[50].Rouge, (4 * 18) >> 2);
+    EXPECT_EQ(vga.dac[50].Vert, 8 >> 2);
+    EXPECT_EQ(vga.dac[50].Rouge, (4 * 18) >> 2);
+    EXPECT_EQ(pal.colortab[50].Vert, 8 >> 2);
+    EXPECT_EQ(vga.drawpage, 2);
     EXPECT_EQ(pixel(0, 1, 0), 50);
 }
 
 TEST_F(MapChoiceTest, SmallMapPreviewIsBlocksCentredThenReplaced) {
-    chosentab = 2;
-    ASSERT_EQ(choseindir(), 1);
-    runsteps(fake, {{{0, 75}, 1, 150, true}, {{0, 75}, 0, 60, true}});
+    set.chosentab = 2;
+    ASSERT_EQ(choseindir(m), 1);
+    runsteps({{{0, 75}, 1, 150, true}, {{0, 75}, 0, 60, true}});
     // 60 x 40 squares as 2 x 2 blocks, centred: Xmin 10, Ymin 5, from (179, 109) to (298, 188).
     for (int y = 99; y <= 198; y++)
         for (int x = 159; x <= 318; x++) {
@@ -153,11 +156,11 @@ TEST_F(MapChoiceTest, StepsNeverWrapAround) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.start);
-        chosentab = 0;
-        ASSERT_EQ(choseindir(), 1);
-        chosentab = c.start;
+        set.chosentab = 0;
+        ASSERT_EQ(choseindir(m), 1);
+        set.chosentab = c.start;
         bool loads = c.tab < 0;
-        runsteps(fake, {{c.keys, c.tab, 60, loads}});
+        runsteps({{c.keys, c.tab, 60, loads}});
     }
 }
 

@@ -1,28 +1,33 @@
 // A platform for the menus: console codes from a queue, scan bytes handed to the scan-mode
 // handler one batch per idle(), a fixed clock, and a hook that looks at the screen before every
-// console read (the moment a panel waits with its highlight drawn).
+// console read (the moment a panel waits with its highlight drawn). The values the menus work on
+// belong to each test.
 #pragma once
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <deque>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "battle/cursors.h"
-#include "display/pcx.h"
+#include "display/palette.h"
 #include "display/pcxwrite.h"
 #include "display/vga.h"
-#include "frame/memory.h"
-#include "menus/mapchoice.h"
+#include "input/keys.h"
+#include "menus/menus.h"
+#include "menus/settings.h"
+#include "platform/platform.h"
 #include "platform/quiet.h"
+#include "sim/state.h"
 
 namespace zr::test {
 
@@ -33,28 +38,41 @@ public:
     std::function<void()> beforeRead;        // called as each getch() starts
     std::function<void()> beforeIdle;        // called as each idle() starts
     std::vector<int> delays;
-    ScanByteHandler handler = nullptr;
+    ScanHandler handler;
     int reads = 0;
+    // When the codes or the scan bytes run out: the window is closed (as the headless platform
+    // does at the end of its script) rather than the test ended.
+    bool closeWhenDone = false;
 
     MenuPlatform() { seconds = 1234; }
 
-    void enterScanMode(ScanByteHandler h) override {
+    void enterScanMode(ScanHandler h) override {
         handler = h;
         codes.clear();  // strokes typed before scan mode never reach the console read
     }
-    void leaveScanMode() override { handler = nullptr; }
+    void leaveScanMode() override { handler = {}; }
     int getch() override {
+        if (closing()) return KEYCLOSED;
         if (beforeRead) beforeRead();
-        // A menu that outlives its script would wait forever; end the test instead.
-        if (codes.empty()) throw std::runtime_error("read past the end of the key codes");
+        if (codes.empty()) {
+            // A menu that outlives its script would wait forever; end the test instead.
+            if (!closeWhenDone) throw std::runtime_error("read past the end of the key codes");
+            setclosing();
+            return KEYCLOSED;
+        }
         ++reads;
         int c = codes.front();
         codes.pop_front();
         return c;
     }
     void idle() override {
+        if (closing()) return;
         if (beforeIdle) beforeIdle();
-        if (scans.empty()) throw std::runtime_error("waited past the end of the scan bytes");
+        if (scans.empty()) {
+            if (!closeWhenDone) throw std::runtime_error("waited past the end of the scan bytes");
+            setclosing();
+            return;
+        }
         std::vector<uint8_t> batch = scans.front();
         scans.pop_front();
         for (uint8_t b : batch)
@@ -77,7 +95,23 @@ inline std::vector<uint8_t> readfile(const std::string& name) {
 
 inline void writefile(const std::string& name, const std::vector<uint8_t>& bytes) {
     std::ofstream out(name, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+// The settings as the file holds them.
+inline std::vector<uint8_t> settingsimage(const Settings& s) {
+    uint8_t bytes[SETTINGSSIZE];
+    encodesettings(s, bytes);
+    return {bytes, bytes + SETTINGSSIZE};
+}
+
+// The names in a folder.
+inline std::vector<std::string> folderentries(const std::filesystem::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(folder))
+        names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 // A map picture: a w x h battlefield at the top-left corner, free ground in colour `ground`
@@ -95,28 +129,47 @@ inline void writemap(const std::string& name, int w, int h, uint8_t ground = 48,
     ASSERT_TRUE(writepcx(name, pixels.data(), palette.data()));
 }
 
-// Every test runs in a fresh empty folder with the menus' tables cleared and page 2 as the
-// drawing page; the folder goes when the test ends.
+inline uint8_t pixel(const Screen& vga, int x, int y, int page = 2) {
+    return vga.page(int16_t(page))[y * SCREENW + x];
+}
+
+// The panel whose outline is lit, from a stretch of outline that no other box shares; -1 when
+// none is.
+inline int activepanel(const Screen& vga) {
+    const int probe[4][2] = {{50, 0}, {250, 0}, {250, 199}, {50, 199}};
+    int found = -1;
+    for (int p = 0; p < 4; p++)
+        if (pixel(vga, probe[p][0], probe[p][1]) == 1) found = found == -1 ? p : -2;
+    return found;
+}
+
+// Every test runs in a fresh empty folder with values of its own, as the game holds them: the
+// menus' state, the screen with page 2 as the drawing page, the palettes, the battle and the key
+// tables. The folder goes when the test ends.
 class MenuTest : public ::testing::Test {
 protected:
     MenuPlatform fake;
     std::filesystem::path folder;
     std::filesystem::path previous;
 
+    MenuState st;
+    std::unique_ptr<Screen> screen = std::make_unique<Screen>();
+    Palettes pal;
+    std::unique_ptr<BattleState> battle = std::make_unique<BattleState>();
+    KeyTables keys;
+    Menus m{st, *screen, pal, *battle, keys};
+
+    Screen& vga = *screen;
+    Settings& set = st.set;
+
     void SetUp() override {
         setPlatform(&fake);
-        if (bigtab == nullptr) allocseg();
         previous = std::filesystem::current_path();
         std::string templ = (std::filesystem::temp_directory_path() / "zrmenusXXXXXX").string();
         ASSERT_NE(mkdtemp(templ.data()), nullptr);
         folder = templ;
         std::filesystem::current_path(folder);
-        std::memset(tabwherecursor, 0, sizeof tabwherecursor);
-        std::memset(tabkeycursor, 0, sizeof tabkeycursor);
-        std::memset(vgapages, 0, sizeof vgapages);
-        chosentab = 0;
-        sizex = sizey = 0;
-        setpage(2);
+        vga.setpage(2);
     }
     void TearDown() override {
         std::filesystem::current_path(previous);
@@ -125,18 +178,8 @@ protected:
         setPlatform(nullptr);
     }
 
-public:
-    static uint8_t pixel(int x, int y, int page = 2) { return vgapages[page][y * SCREENW + x]; }
-
-    // The panel whose outline is lit, from a stretch of outline that no other box shares; -1
-    // when none is.
-    static int activepanel() {
-        const int probe[4][2] = {{50, 0}, {250, 0}, {250, 199}, {50, 199}};
-        int found = -1;
-        for (int p = 0; p < 4; p++)
-            if (pixel(probe[p][0], probe[p][1]) == 1) found = found == -1 ? p : -2;
-        return found;
-    }
+    uint8_t pixel(int x, int y, int page = 2) const { return test::pixel(vga, x, y, page); }
+    int activepanel() const { return test::activepanel(vga); }
 };
 
 }  // namespace zr::test

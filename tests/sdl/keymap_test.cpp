@@ -5,6 +5,8 @@
 #include <map>
 #include <vector>
 
+#include "platform/console.h"
+
 namespace zr {
 namespace {
 
@@ -82,28 +84,56 @@ TEST(Set1Bytes, TableIsOneToOne) {
     EXPECT_GE(keys, 103);
 }
 
-TEST(ConsoleCodes, KeysThatTypeNoCharacter) {
-    struct Case {
+// What the window queues for the console read when a key goes down outside scan mode: the codes
+// of its set-1 key, if it types no character. Every other key comes as text, in the player's
+// layout.
+std::vector<int> windowcodes(SDL_Scancode sc, bool numlock) {
+    const Set1Key k = set1key(sc);
+    int out[2];
+    const int n = nontypingcodes(k.code, k.extended, numlock, out);
+    return std::vector<int>(out, out + n);
+}
+
+// Every key of SDL, with Num Lock off and on, gives the console codes it gave when the window
+// kept a table of its own: one code for Backspace, Tab, Enter and Escape, 0 and a scan code for
+// the function keys and the grey keys, and for the keypad's keys only while Num Lock is off
+// (while it is on they type digits, as text); nothing for any other key.
+TEST(ConsoleCodes, KeysThatTypeNoCharacterGiveTheWindowsCodesOfBefore) {
+    struct Entry {
         SDL_Scancode sc;
-        bool numlock;
         std::vector<int> codes;
+        bool keypad;  // moves only while Num Lock is off
     };
-    const Case cases[] = {
-        {SDL_SCANCODE_TAB, false, {9}},       {SDL_SCANCODE_RETURN, false, {13}},
-        {SDL_SCANCODE_KP_ENTER, true, {13}},  {SDL_SCANCODE_ESCAPE, false, {27}},
-        {SDL_SCANCODE_BACKSPACE, false, {8}}, {SDL_SCANCODE_UP, false, {0, 72}},
-        {SDL_SCANCODE_DOWN, true, {0, 80}},   {SDL_SCANCODE_LEFT, false, {0, 75}},
-        {SDL_SCANCODE_RIGHT, false, {0, 77}}, {SDL_SCANCODE_F1, false, {0, 59}},
-        {SDL_SCANCODE_F11, false, {0, 133}},  {SDL_SCANCODE_DELETE, false, {0, 83}},
-        {SDL_SCANCODE_KP_8, false, {0, 72}},  // the keypad moves while Num Lock is off
-        {SDL_SCANCODE_KP_8, true, {}},        // and types its digit, as text, while it is on
-        {SDL_SCANCODE_A, false, {}},          // characters come as text, in the player's layout
-        {SDL_SCANCODE_SPACE, false, {}},      {SDL_SCANCODE_LSHIFT, false, {}},
+    const Entry table[] = {
+        {SDL_SCANCODE_BACKSPACE, {8}, false},    {SDL_SCANCODE_TAB, {9}, false},
+        {SDL_SCANCODE_RETURN, {13}, false},      {SDL_SCANCODE_KP_ENTER, {13}, false},
+        {SDL_SCANCODE_ESCAPE, {27}, false},      {SDL_SCANCODE_F1, {0, 59}, false},
+        {SDL_SCANCODE_F2, {0, 60}, false},       {SDL_SCANCODE_F3, {0, 61}, false},
+        {SDL_SCANCODE_F4, {0, 62}, false},       {SDL_SCANCODE_F5, {0, 63}, false},
+        {SDL_SCANCODE_F6, {0, 64}, false},       {SDL_SCANCODE_F7, {0, 65}, false},
+        {SDL_SCANCODE_F8, {0, 66}, false},       {SDL_SCANCODE_F9, {0, 67}, false},
+        {SDL_SCANCODE_F10, {0, 68}, false},      {SDL_SCANCODE_F11, {0, 133}, false},
+        {SDL_SCANCODE_F12, {0, 134}, false},     {SDL_SCANCODE_HOME, {0, 71}, false},
+        {SDL_SCANCODE_UP, {0, 72}, false},       {SDL_SCANCODE_PAGEUP, {0, 73}, false},
+        {SDL_SCANCODE_LEFT, {0, 75}, false},     {SDL_SCANCODE_RIGHT, {0, 77}, false},
+        {SDL_SCANCODE_END, {0, 79}, false},      {SDL_SCANCODE_DOWN, {0, 80}, false},
+        {SDL_SCANCODE_PAGEDOWN, {0, 81}, false}, {SDL_SCANCODE_INSERT, {0, 82}, false},
+        {SDL_SCANCODE_DELETE, {0, 83}, false},   {SDL_SCANCODE_KP_7, {0, 71}, true},
+        {SDL_SCANCODE_KP_8, {0, 72}, true},      {SDL_SCANCODE_KP_9, {0, 73}, true},
+        {SDL_SCANCODE_KP_4, {0, 75}, true},      {SDL_SCANCODE_KP_6, {0, 77}, true},
+        {SDL_SCANCODE_KP_1, {0, 79}, true},      {SDL_SCANCODE_KP_2, {0, 80}, true},
+        {SDL_SCANCODE_KP_3, {0, 81}, true},      {SDL_SCANCODE_KP_0, {0, 82}, true},
+        {SDL_SCANCODE_KP_PERIOD, {0, 83}, true},
     };
-    for (const Case& c : cases) {
-        int out[2];
-        int n = consolecodes(c.sc, c.numlock, out);
-        EXPECT_EQ(std::vector<int>(out, out + n), c.codes) << "scancode " << static_cast<int>(c.sc);
+    for (int i = 0; i < SDL_NUM_SCANCODES; ++i) {
+        const auto sc = static_cast<SDL_Scancode>(i);
+        for (bool numlock : {false, true}) {
+            std::vector<int> expected;
+            for (const Entry& e : table)
+                if (e.sc == sc && !(e.keypad && numlock)) expected = e.codes;
+            EXPECT_EQ(windowcodes(sc, numlock), expected)
+                << "scancode " << i << (numlock ? ", Num Lock on" : ", Num Lock off");
+        }
     }
 }
 

@@ -2,9 +2,10 @@
 
 #include <vector>
 
-#include "display/vga.h"
+#include "platform/colour.h"
+#include "platform/platform.h"
 #include "platform/sdl/pageconvert.h"
-#include "platform/sdl/tickclock.h"
+#include "platform/tick.h"
 
 namespace zr {
 namespace {

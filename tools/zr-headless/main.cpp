@@ -6,7 +6,7 @@
 #include <iterator>
 #include <string>
 
-#include "frame/theprog.h"
+#include "app/theprog.h"
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
 

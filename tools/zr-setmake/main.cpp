@@ -16,11 +16,10 @@
 #include <string>
 #include <vector>
 
-namespace {
+#include "menus/settings.h"
+#include "platform/files.h"
 
-constexpr int PLACEBYTES = 144;  // team*24 + colour*4 + slot
-constexpr int KEYBYTES = 130;    // 26 records: up, down, left, right, shift
-constexpr int FILEBYTES = PLACEBYTES + KEYBYTES + 2;
+namespace {
 
 struct SourceError {
     std::string message;
@@ -43,10 +42,8 @@ int letter(const std::string& word) {
     return word[0] - 'A';
 }
 
-class Settings {
+class Source {
 public:
-    Settings() : bytes_(FILEBYTES, 0) {}
-
     void line(const std::vector<std::string>& w) {
         if (w[0] == "place") {
             arity(w, 5);
@@ -59,15 +56,13 @@ public:
             arity(w, 2);
             if (mapgiven_) throw SourceError{"the map number is given twice"};
             mapgiven_ = true;
-            long map = number(w[1], 0, 32767, "the map number");
-            bytes_[PLACEBYTES + KEYBYTES] = static_cast<uint8_t>(map & 0xFF);
-            bytes_[PLACEBYTES + KEYBYTES + 1] = static_cast<uint8_t>(map >> 8);
+            set_.chosentab = static_cast<int16_t>(number(w[1], 0, 32767, "the map number"));
         } else {
             throw SourceError{"unknown line \"" + w[0] + "\" (place, keys or map)"};
         }
     }
 
-    const std::vector<uint8_t>& bytes() const { return bytes_; }
+    const zr::Settings& settings() const { return set_; }
 
 private:
     static void arity(const std::vector<std::string>& w, size_t n) {
@@ -80,12 +75,12 @@ private:
         if (teamofcursor_[c] >= 0) {
             throw SourceError{std::string("cursor ") + char('A' + c) + " is placed twice"};
         }
-        uint8_t& at = bytes_[team * 24 + colour * 4 + slot];
+        uint8_t& at = set_.tabwherecursor[team][colour][slot];
         if (at != 0) throw SourceError{"that place already holds a cursor"};
         // A colour belongs to one team row: the set-up screen could not show it otherwise.
         for (int t = 0; t < 6; t++) {
             for (int s = 0; s < 4; s++) {
-                if (t != team && bytes_[t * 24 + colour * 4 + s] != 0) {
+                if (t != team && set_.tabwherecursor[t][colour][s] != 0) {
                     throw SourceError{"colour " + std::to_string(colour) +
                                       " already stands in team row " + std::to_string(t)};
                 }
@@ -102,14 +97,16 @@ private:
         }
         keysgiven_[c] = true;
         static const char* const names[5] = {"up", "down", "left", "right", "shift"};
+        uint8_t* fields[5] = {&set_.tabkeycursor[c].up, &set_.tabkeycursor[c].down,
+                              &set_.tabkeycursor[c].left, &set_.tabkeycursor[c].right,
+                              &set_.tabkeycursor[c].shift};
         for (int k = 0; k < 5; k++) {
             std::string what = std::string("the ") + names[k] + " key";
-            bytes_[PLACEBYTES + 5 * c + k] =
-                static_cast<uint8_t>(number(w[2 + k], 0, 127, what.c_str()));
+            *fields[k] = static_cast<uint8_t>(number(w[2 + k], 0, 127, what.c_str()));
         }
     }
 
-    std::vector<uint8_t> bytes_;
+    zr::Settings set_;
     int teamofcursor_[26] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
                              -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
     bool keysgiven_[26] = {};
@@ -121,18 +118,6 @@ std::vector<std::string> words(const std::string& text) {
     std::vector<std::string> w;
     for (std::string s; in >> s;) w.push_back(s);
     return w;
-}
-
-// Written beside the target and renamed over it, so that a failed write leaves no half file.
-bool writefile(const std::string& path, const std::vector<uint8_t>& bytes) {
-    std::string temporary = path + ".tmp";
-    FILE* f = std::fopen(temporary.c_str(), "wb");
-    if (!f) return false;
-    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    ok = (std::fclose(f) == 0) && ok;
-    if (ok) ok = std::rename(temporary.c_str(), path.c_str()) == 0;
-    if (!ok) std::remove(temporary.c_str());
-    return ok;
 }
 
 }  // namespace
@@ -147,7 +132,7 @@ int main(int argc, char** argv) {
         std::cerr << argv[1] << ": cannot be read\n";
         return 2;
     }
-    Settings settings;
+    Source settings;
     int lineno = 0;
     for (std::string text; std::getline(in, text);) {
         lineno++;
@@ -160,8 +145,11 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    if (!writefile(argv[2], settings.bytes())) {
-        std::cerr << argv[2] << ": cannot be written\n";
+    uint8_t image[zr::SETTINGSSIZE];
+    zr::encodesettings(settings.settings(), image);
+    std::string error;
+    if (!zr::replacefile(argv[2], image, sizeof image, &error)) {
+        std::cerr << argv[2] << ": cannot be written: " << error << "\n";
         return 1;
     }
     return 0;

@@ -6,23 +6,20 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "battle/cursors.h"
-#include "battle/gradient.h"
-#include "battle/movement.h"
-#include "battle/setup.h"
-#include "battle/square.h"
+#include "display/palette.h"
 #include "display/pcx.h"
 #include "display/render.h"
 #include "display/vga.h"
-#include "frame/battleframe.h"
-#include "frame/memory.h"
-#include "keyboard/keys.h"
-#include "keyboard/steering.h"
+#include "input/keyinputs.h"
+#include "input/keys.h"
 #include "options.h"
 #include "platform/headless/headless.h"
+#include "sim/setup.h"
+#include "sim/step.h"
 
 namespace zr::sim {
 namespace {
@@ -51,17 +48,17 @@ bool readable(const std::string& path) {
 
 // The named cursors, in cursor-index order, as the settings rebuild and the random draw would
 // leave them; the others stay out of the battle.
-std::string placecursors(const Options& o) {
-    std::memset(cursor, 0, sizeof cursor);
+std::string placecursors(const Options& o, BattleState& s) {
+    std::memset(s.cursor, 0, sizeof s.cursor);
     for (int i = 0; i < 26; i++) {
         const CursorOption& c = o.cursors[i];
         if (!c.named) continue;
-        if (c.x < 1 || c.x > sizex - 2 || c.y < 1 || c.y > sizey - 2 || !cangoto(c.x, c.y)) {
+        if (c.x < 1 || c.x > s.sizex - 2 || c.y < 1 || c.y > s.sizey - 2 || !cangoto(s, c.x, c.y)) {
             return std::string("cursor ") + char('A' + i) + " at (" + std::to_string(c.x) + "," +
                    std::to_string(c.y) + ") is not on an interior square that is not a wall (map " +
-                   std::to_string(sizex) + "x" + std::to_string(sizey) + ")";
+                   std::to_string(s.sizex) + "x" + std::to_string(s.sizey) + ")";
         }
-        CURSOR& r = cursor[i];
+        CURSOR& r = s.cursor[i];
         r.x = c.x;
         r.y = c.y;
         r.select = r.actif = r.visible = 1;
@@ -74,8 +71,13 @@ std::string placecursors(const Options& o) {
     return "";
 }
 
-// One battle frame as the game's loop runs it, less the showing of the page.
-void frame(int64_t f) { battleframe(int16_t(f % 256)); }
+// What the battle runs on: its state, the screen it is drawn on, the key tables of the key file.
+struct World {
+    BattleState battle;
+    Screen vga;
+    Palettes pal;
+    KeyTables keys;
+};
 
 int run(const Options& o) {
     std::vector<KeyEvent> events;
@@ -87,31 +89,37 @@ int run(const Options& o) {
     HeadlessPlatform headless;
     headless.setFreeRunning(true);
     setPlatform(&headless);
-    allocseg();
+    auto w = std::make_unique<World>();
+    BattleState& battle = w->battle;
 
     if (!readable(o.map)) return fail(BADMAP, "cannot read the map '" + o.map + "'");
-    setpage(1);  // scratch for the picture, as at the game's start
-    if (!chargetab(o.map.c_str())) return fail(BADMAP, "'" + o.map + "' is not a valid map");
-    filltabval();
-    fillgoto();
-    const std::string error = placecursors(o);
+    // Page 1 is scratch for the picture, as at the game's start.
+    if (!chargetab(o.map.c_str(), w->vga.page(1), w->pal, battle))
+        return fail(BADMAP, "'" + o.map + "' is not a valid map");
+    const std::string error = placecursors(o, battle);
     if (!error.empty()) return fail(USAGEERROR, error);
-    if (!putmenenhanced(o.percent)) return fail(BADMAP, "the battle cannot be set up on this map");
+    if (!putmenenhanced(battle, o.percent, platform().clockSeconds()))
+        return fail(BADMAP, "the battle cannot be set up on this map");
 
-    erasepage(0);
-    erasepage(1);
-    runscanmode();
+    w->vga.erasepage(0);
+    w->vga.erasepage(1);
+    runscanmode(w->keys);
     size_t next = 0;
     const auto start = std::chrono::steady_clock::now();
     for (int64_t f = 0; f < o.frames; f++) {
         // Events of frame f arrive between frames f-1 and f, through the keyboard's byte rule.
         for (; next < events.size() && events[next].frame == f; next++) {
-            DEPOTEINT09H(uint8_t(events[next].scan | (events[next].down ? 0 : 0x80)));
+            w->keys.DEPOTEINT09H(uint8_t(events[next].scan | (events[next].down ? 0 : 0x80)));
         }
-        frame(f);
+        // A battle frame as the game's loop runs it; Enter and Escape end nothing here.
+        const FrameInputs in = keyinputs(w->keys, battle.cursor);
+        w->keys.resetkeys();
+        const int16_t page = battle.frame % 2;
+        step(battle, in);
+        drawbattle(battle, w->vga.page(page));
     }
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-    leavescanmode();
+    leavescanmode(w->keys);
 
     if (o.bench) {
         const double fps = took.count() > 0 ? double(o.frames) / took.count() : 0;
@@ -119,15 +127,16 @@ int run(const Options& o) {
                      static_cast<long long>(o.frames), took.count(), fps);
     }
     if (!o.dump.empty() &&
-        !writefile(o.dump, bigtab, size_t(sizex) * size_t(sizey) * sizeof(ALLIN16))) {
+        !writefile(o.dump, battle.bigtab,
+                   size_t(battle.sizex) * size_t(battle.sizey) * sizeof(ALLIN16))) {
         return fail(FAILED, "cannot write '" + o.dump + "'");
     }
     const int lastpage = o.frames > 0 ? int((o.frames - 1) % 2) : 0;
-    if (!o.page.empty() && !writefile(o.page, vgapages[lastpage], PAGESIZE)) {
+    if (!o.page.empty() && !writefile(o.page, w->vga.page(int16_t(lastpage)), PAGESIZE)) {
         return fail(FAILED, "cannot write '" + o.page + "'");
     }
     std::printf("howmany");
-    for (int16_t c = 0; c < 6; c++) std::printf(" %d", stillhowmany(c));
+    for (int16_t c = 0; c < 6; c++) std::printf(" %d", battle.stillhowmany(c));
     std::printf("\n");
     return DONE;
 }

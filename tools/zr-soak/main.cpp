@@ -17,25 +17,25 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
-#include "battle/cursors.h"
-#include "battle/gradient.h"
-#include "battle/movement.h"
-#include "battle/setup.h"
-#include "battle/square.h"
+#include "app/theprog.h"
+#include "display/palette.h"
 #include "display/pcx.h"
 #include "display/render.h"
 #include "display/vga.h"
-#include "frame/memory.h"
-#include "frame/theprog.h"
-#include "keyboard/keys.h"
-#include "keyboard/steering.h"
+#include "input/keyinputs.h"
+#include "input/keys.h"
+#include "menus/settings.h"
 #include "platform/headless/headless.h"
 #include "platform/headless/script.h"
 #include "platform/platform.h"
+#include "sim/invariants.h"
+#include "sim/setup.h"
+#include "sim/step.h"
 
 namespace zr {
 namespace {
@@ -52,65 +52,6 @@ long number(const char* text, const char* what) {
     if (end == text || *end || v < 0) usage(what);
     return v;
 }
-
-bool iswall(uint8_t b) { return b >= 0x20 && b <= 0x2F; }
-bool isman(uint8_t b) { return b >= 0x40; }
-
-struct Soak {
-    std::vector<uint8_t> mapbytes;  // as loaded
-    int men = 0;
-    long frame = 0;
-
-    [[noreturn]] void fail(const std::string& what) const {
-        std::fprintf(stderr, "zr-soak: frame %ld: %s\n", frame, what.c_str());
-        std::exit(1);
-    }
-
-    int countmen() const {
-        int n = 0;
-        for (int k = 0; k < sizex * sizey; ++k) n += isman(bigtab[k].screendata[1]);
-        return n;
-    }
-
-    void interiormen(int16_t out[6]) const {
-        std::memset(out, 0, 6 * sizeof(int16_t));
-        for (int y = 1; y < sizey - 1; ++y)
-            for (int x = 1; x < sizex - 1; ++x) {
-                const uint8_t b = bigtab[y * sizex + x].screendata[1];
-                if (isman(b)) ++out[(b >> 5) - 2];
-            }
-    }
-
-    void check(const int16_t counted[6]) const {
-        if (countmen() != men)
-            fail(std::to_string(countmen()) + " men, the set-up put " + std::to_string(men));
-        for (int c = 0; c < 6; ++c)
-            if (HOWMANY[c] != counted[c])
-                fail("HOWMANY[" + std::to_string(c) + "] is " + std::to_string(HOWMANY[c]) +
-                     ", the step began with " + std::to_string(counted[c]));
-        for (int k = 0; k < sizex * sizey; ++k) {
-            const ALLIN16& s = bigtab[k];
-            const std::string at = " at square " + std::to_string(k);
-            if (s.screendata[3] != mapbytes[k]) fail("map byte changed" + at);
-            if (iswall(mapbytes[k])) {
-                if (s.screendata[1] != mapbytes[k]) fail("wall overwritten" + at);
-                for (uint16_t g : s.gradient)
-                    if (g != WALLGRADIENT) fail("wall gradient changed" + at);
-            } else if (isman(s.screendata[1])) {
-                if (mapbytes[k] < 0x30 || mapbytes[k] > 0x3F) fail("a man off free ground" + at);
-            } else if (s.screendata[1] != mapbytes[k]) {
-                fail("an empty square that is not its map" + at);
-            }
-        }
-        for (int i = 0; i < 26; ++i) {
-            const CURSOR& c = cursor[i];
-            if (!c.actif) continue;
-            if (c.x < 1 || c.x > sizex - 2 || c.y < 1 || c.y > sizey - 2 ||
-                iswall(bigtab[c.y * sizex + c.x].screendata[3]))
-                fail(std::string("cursor ") + char('A' + i) + " off the interior ground");
-        }
-    }
-};
 
 // ---- menu mode ----
 
@@ -145,6 +86,14 @@ std::string settingsfault(const std::vector<uint8_t>& s) {
     return "";
 }
 
+// What the battle runs on.
+struct World {
+    BattleState battle;
+    Screen vga;
+    Palettes pal;
+    KeyTables keys;
+};
+
 int scanmodes = 0;  // battles started and key captures, each after a look at the settings
 
 void checksettings(const char* when) {
@@ -170,19 +119,30 @@ public:
     void close() override { inner_.close(); }
     void show(const uint8_t* page, const uint8_t* dac) override { inner_.show(page, dac); }
     void present() override { inner_.present(); }
-    void waitTick() override { inner_.waitTick(); }
-    void enterScanMode(ScanByteHandler handler) override {
+    void waitTick() override {
+        inner_.waitTick();
+        if (inner_.closing()) closed();
+    }
+    void enterScanMode(ScanHandler handler) override {
         ++scanmodes;
         checksettings("as scan mode starts");
         inner_.enterScanMode(handler);
     }
     void leaveScanMode() override { inner_.leaveScanMode(); }
-    int getch() override { return inner_.getch(); }
-    void idle() override { inner_.idle(); }
+    int getch() override {
+        const int code = inner_.getch();
+        if (inner_.closing()) closed();
+        return code;
+    }
+    void idle() override {
+        inner_.idle();
+        if (inner_.closing()) closed();
+    }
     uint32_t clockSeconds() override { return inner_.clockSeconds(); }
     void delay(int milliseconds) override { inner_.delay(milliseconds); }
 
 private:
+    void closed() { setclosing(); }
     HeadlessPlatform& inner_;
 };
 
@@ -197,16 +157,14 @@ int menusession(const char* dir, const char* scriptpath) {
     ScriptParse script = parsescript(text);
     if (!script.error.empty()) usage(script.error.c_str());
     if (chdir(dir) != 0) usage("cannot enter the folder");
-    static HeadlessPlatform headless(std::move(script.steps), 0, ".");
-    static CheckingPlatform checking(headless);
+    HeadlessPlatform headless(std::move(script.steps), 0, ".");
+    CheckingPlatform checking(headless);
     setPlatform(&checking);
-    // The script's end closes the game through exit(): the settings are looked at then too.
-    std::atexit([] {
-        checksettings("at the end");
-        std::printf("zr-soak: settings valid at %d starts of scan mode and at the end\n",
-                    scanmodes);
-    });
-    return zrmain();
+    const int status = zrmain();
+    // The script's end closes the game: the settings are looked at then too.
+    checksettings("at the end");
+    std::printf("zr-soak: settings valid at %d starts of scan mode and at the end\n", scanmodes);
+    return status;
 }
 
 int soak(int argc, char** argv) {
@@ -232,66 +190,66 @@ int soak(int argc, char** argv) {
     HeadlessPlatform quiet({}, static_cast<uint32_t>(seed));
     quiet.setFreeRunning(true);
     setPlatform(&quiet);
-    allocseg();
-    filltabval();
-    fillgoto();
+    auto w = std::make_unique<World>();
+    BattleState& battle = w->battle;
 
     // The largest map that loads.
     const char* chosen = nullptr;
     int most = 0;
-    setpage(1);
     for (const char* m : maps)
-        if (chargetab(m) && sizex * sizey > most) most = sizex * sizey, chosen = m;
+        if (chargetab(m, w->vga.page(1), w->pal, battle) && battle.sizex * battle.sizey > most)
+            most = battle.sizex * battle.sizey, chosen = m;
     if (!chosen) {
         std::fprintf(stderr, "zr-soak: no valid map among those given\n");
         return 4;
     }
-    chargetab(chosen);
+    chargetab(chosen, w->vga.page(1), w->pal, battle);
 
     // Cursors A..F, one per colour and team row, each on five keys of its own.
-    std::memset(tabwherecursor, 0, sizeof tabwherecursor);
+    Settings set;
     for (int c = 0; c < 6; ++c) {
-        tabwherecursor[c][c][0] = static_cast<uint8_t>(c + 1);
+        set.tabwherecursor[c][c][0] = static_cast<uint8_t>(c + 1);
         const uint8_t k = static_cast<uint8_t>(2 + 5 * c);
-        tabkeycursor[c] = {k, uint8_t(k + 1), uint8_t(k + 2), uint8_t(k + 3), uint8_t(k + 4)};
+        set.tabkeycursor[c] = {k, uint8_t(k + 1), uint8_t(k + 2), uint8_t(k + 3), uint8_t(k + 4)};
     }
-    setallcursor();
-    if (!randomcursor() || !putmenenhanced(20)) {
+    setallcursor(battle.cursor, set.tabkeycursor, set.tabwherecursor);
+    if (!randomcursor(battle, platform().clockSeconds()) ||
+        !putmenenhanced(battle, 20, platform().clockSeconds())) {
         std::fprintf(stderr, "zr-soak: the set-up refused %s\n", chosen);
         return 4;
     }
 
-    Soak s;
-    for (int k = 0; k < sizex * sizey; ++k) s.mapbytes.push_back(bigtab[k].screendata[3]);
-    s.men = s.countmen();
+    InvariantCheck check(battle);
     std::mt19937 random(static_cast<uint32_t>(seed));
-    erasepage(0);
-    erasepage(1);
-    runscanmode();
-    int16_t counted[6];
-    int16_t i = 4;
-    for (s.frame = 1; s.frame <= frames; ++s.frame) {
+    w->vga.erasepage(0);
+    w->vga.erasepage(1);
+    runscanmode(w->keys);
+    battle.frame = 4;
+    for (long frame = 1; frame <= frames; ++frame) {
         // A player's hand: now and then one of the thirty keys goes down or up.
         if (random() % 3 == 0) {
             const uint8_t key = static_cast<uint8_t>(2 + random() % 30);
-            DEPOTEINT09H(random() % 2 ? key : uint8_t(key | 0x80));
+            w->keys.DEPOTEINT09H(random() % 2 ? key : uint8_t(key | 0x80));
         }
-        const bool checking = s.frame % every == 0;
-        setpage(i % 2);
-        movecursor();
-        resetkeys();
-        if (checking) s.interiormen(counted);
-        movesquare();
-        refreshallgradient();
-        dispallsquare();
-        dispallcursor(i);
-        showpage(i % 2);
-        i = static_cast<int16_t>((i + 1) % 256);
-        if (checking) s.check(counted);
+        const bool checking = frame % every == 0;
+        const FrameInputs in = keyinputs(w->keys, battle.cursor);
+        w->keys.resetkeys();
+        if (checking) check.beforestep(battle);
+        const int16_t page = battle.frame % 2;
+        step(battle, in);
+        drawbattle(battle, w->vga.page(page));
+        showpage(w->vga, page);
+        if (checking) {
+            const std::string fault = check.afterstep(battle);
+            if (!fault.empty()) {
+                std::fprintf(stderr, "zr-soak: frame %ld: %s\n", frame, fault.c_str());
+                return 1;
+            }
+        }
     }
-    leavescanmode();
+    leavescanmode(w->keys);
     std::printf("zr-soak: %ld frames on %s (%d x %d), %d men, %ld checks held\n", frames, chosen,
-                sizex, sizey, s.men, frames / every);
+                battle.sizex, battle.sizey, check.men(), frames / every);
     return 0;
 }
 

@@ -4,12 +4,9 @@
 #include <utility>
 
 #include "platform/headless/png.h"
+#include "platform/tick.h"
 
 namespace zr {
-
-namespace {
-constexpr uint64_t TICKNANOS = 14'268'182;  // one refresh at 70.086 Hz
-}
 
 HeadlessPlatform::HeadlessPlatform(std::vector<ScriptStep> steps, uint32_t seed,
                                    std::string shotsDir)
@@ -22,7 +19,7 @@ void HeadlessPlatform::show(const uint8_t* page, const uint8_t* dac) {
 
 void HeadlessPlatform::passTick() {
     ++ticks_;
-    nanos_ += TICKNANOS;
+    nanos_ += TICKNS;
 }
 
 void HeadlessPlatform::takeShot(const std::string& name) {
@@ -62,18 +59,22 @@ bool HeadlessPlatform::takeStep(ScriptStep::Kind* kind) {
     return true;
 }
 
-void HeadlessPlatform::scriptEnded() { quitRequested(); }
+// The script is used up: the run ends as if the window had been closed.
+void HeadlessPlatform::scriptEnded() { setclosing(); }
 
 bool HeadlessPlatform::nextStep(ScriptStep::Kind* kind) {
     if (takeStep(kind)) return true;
-    // The script is used up: the run ends as if the window had been closed, unless the platform
-    // runs free, when time just goes on.
-    if (!freeRunning_) scriptEnded();
+    // The script is used up: the run ends, unless the platform runs free, when time just goes on.
+    if (!freeRunning_) {
+        scriptEnded();
+        return false;
+    }
     passTick();
     return false;
 }
 
 void HeadlessPlatform::waitTick() {
+    if (closing()) return;
     // Outside scan mode nothing looks at keys while the page flips: the tick passes on its own
     // and the script waits for the menus' key reads.
     if (!handler_) {
@@ -86,16 +87,17 @@ void HeadlessPlatform::waitTick() {
     } while (kind != ScriptStep::Tick);
 }
 
-void HeadlessPlatform::enterScanMode(ScanByteHandler handler) {
+void HeadlessPlatform::enterScanMode(ScanHandler handler) {
     console_.clear();
     handler_ = handler;
 }
 
-void HeadlessPlatform::leaveScanMode() { handler_ = nullptr; }
+void HeadlessPlatform::leaveScanMode() { handler_ = {}; }
 
 int HeadlessPlatform::getch() {
     ScriptStep::Kind kind;
     while (console_.empty()) {
+        if (closing()) return KEYCLOSED;
         if (!takeStep(&kind)) scriptEnded();
     }
     const int code = console_.front();
@@ -104,6 +106,7 @@ int HeadlessPlatform::getch() {
 }
 
 void HeadlessPlatform::idle() {
+    if (closing()) return;
     // A waiting loop finds nothing pending: time runs on to the next key event or tick.
     ScriptStep::Kind kind;
     do {

@@ -29,7 +29,7 @@ public:
     void show(const uint8_t* page, const uint8_t* dac) override;
     void present() override {}
     void waitTick() override;
-    void enterScanMode(ScanByteHandler handler) override;
+    void enterScanMode(ScanHandler handler) override;
     void leaveScanMode() override;
     int getch() override;
     void idle() override;
@@ -37,7 +37,7 @@ public:
     void delay(int milliseconds) override;
 
     bool isOpen() const { return open_; }
-    bool inScanMode() const { return handler_ != nullptr; }
+    bool inScanMode() const { return bool(handler_); }
     uint64_t ticks() const { return ticks_; }
     bool scriptUsedUp() const { return next_ == steps_.size(); }
     // Shots that could not be written, each already reported on stderr.
@@ -50,7 +50,7 @@ private:
     bool nextStep(ScriptStep::Kind* kind);
     void passTick();
     void takeShot(const std::string& name);
-    [[noreturn]] void scriptEnded();
+    void scriptEnded();
 
     std::vector<ScriptStep> steps_;
     size_t next_ = 0;
@@ -61,7 +61,7 @@ private:
     bool open_ = false;
     const uint8_t* page_ = nullptr;
     const uint8_t* dac_ = nullptr;
-    ScanByteHandler handler_ = nullptr;
+    ScanHandler handler_;
     std::deque<int> console_;
     bool lshift_ = false, rshift_ = false;
     uint64_t ticks_ = 0;

@@ -4,34 +4,35 @@
 #include <cctype>
 #include <charconv>
 
+#include "platform/console.h"
+
 namespace zr {
 
 namespace {
 
-constexpr int NOSTROKE = -1;  // a modifier or lock: types nothing
-constexpr int EXTENDED = 0;   // types 0, then its scan code
+constexpr int NOSTROKE = -1;  // types no character
 
-// What each set-1 code types on a US layout with Num Lock off, without and with Shift. Codes beyond
-// the table belong to no key of the keyboard and type nothing.
+// The character each set-1 code types on a US layout, without and with Shift; the keys that type
+// no character (the console's own codes, or none at all) and codes beyond the table type none.
 struct Typed {
     int plain, shifted;
 };
-constexpr int N = NOSTROKE, E = EXTENDED;
+constexpr int N = NOSTROKE;
 // clang-format off
 constexpr Typed TYPED[89] = {
-    /*  0 */ {N, N}, {27, 27}, {'1', '!'}, {'2', '@'}, {'3', '#'}, {'4', '$'}, {'5', '%'},
+    /*  0 */ {N, N}, {N, N}, {'1', '!'}, {'2', '@'}, {'3', '#'}, {'4', '$'}, {'5', '%'},
     /*  7 */ {'6', '^'}, {'7', '&'}, {'8', '*'}, {'9', '('}, {'0', ')'}, {'-', '_'}, {'=', '+'},
-    /* 14 */ {8, 8}, {9, 9}, {'q', 'Q'}, {'w', 'W'}, {'e', 'E'}, {'r', 'R'}, {'t', 'T'},
+    /* 14 */ {N, N}, {N, N}, {'q', 'Q'}, {'w', 'W'}, {'e', 'E'}, {'r', 'R'}, {'t', 'T'},
     /* 21 */ {'y', 'Y'}, {'u', 'U'}, {'i', 'I'}, {'o', 'O'}, {'p', 'P'}, {'[', '{'}, {']', '}'},
-    /* 28 */ {13, 13}, {N, N}, {'a', 'A'}, {'s', 'S'}, {'d', 'D'}, {'f', 'F'}, {'g', 'G'},
+    /* 28 */ {N, N}, {N, N}, {'a', 'A'}, {'s', 'S'}, {'d', 'D'}, {'f', 'F'}, {'g', 'G'},
     /* 35 */ {'h', 'H'}, {'j', 'J'}, {'k', 'K'}, {'l', 'L'}, {';', ':'}, {'\'', '"'}, {'`', '~'},
     /* 42 */ {N, N}, {'\\', '|'}, {'z', 'Z'}, {'x', 'X'}, {'c', 'C'}, {'v', 'V'}, {'b', 'B'},
     /* 49 */ {'n', 'N'}, {'m', 'M'}, {',', '<'}, {'.', '>'}, {'/', '?'}, {N, N}, {'*', '*'},
-    /* 56 */ {N, N}, {' ', ' '}, {N, N}, {E, E}, {E, E}, {E, E}, {E, E},
-    /* 63 */ {E, E}, {E, E}, {E, E}, {E, E}, {E, E}, {E, E}, {N, N},
-    /* 70 */ {N, N}, {E, E}, {E, E}, {E, E}, {'-', '-'}, {E, E}, {N, N},
-    /* 77 */ {E, E}, {'+', '+'}, {E, E}, {E, E}, {E, E}, {E, E}, {E, E},
-    /* 84 */ {N, N}, {N, N}, {N, N}, {E, E}, {E, E},
+    /* 56 */ {N, N}, {' ', ' '}, {N, N}, {N, N}, {N, N}, {N, N}, {N, N},
+    /* 63 */ {N, N}, {N, N}, {N, N}, {N, N}, {N, N}, {N, N}, {N, N},
+    /* 70 */ {N, N}, {N, N}, {N, N}, {N, N}, {'-', '-'}, {N, N}, {N, N},
+    /* 77 */ {N, N}, {'+', '+'}, {N, N}, {N, N}, {N, N}, {N, N}, {N, N},
+    /* 84 */ {N, N}, {N, N}, {N, N}, {N, N}, {N, N},
 };
 // clang-format on
 
@@ -93,12 +94,13 @@ std::optional<ParsedKeyName> parsekeyname(const std::string& name) {
 }
 
 std::vector<int> consolecodes(ScriptKey key, bool shiftHeld) {
-    if (key.scan >= 89) return {};
+    // The keypad moves: the scripts' keyboard has Num Lock off.
+    int codes[2];
+    const int n = nontypingcodes(key.scan, key.extended, false, codes);
+    if (n > 0) return std::vector<int>(codes, codes + n);
+    if (key.extended || key.scan >= 89) return {};
     const int code = shiftHeld ? TYPED[key.scan].shifted : TYPED[key.scan].plain;
     if (code == NOSTROKE) return {};
-    // The keypad moves (Num Lock off); F11 and F12 have extended codes of their own.
-    if (code == EXTENDED && (key.scan == 87 || key.scan == 88)) return {0, key.scan + 46};
-    if (code == EXTENDED) return {0, key.scan};
     return {code};
 }
 

@@ -4,7 +4,8 @@
 #include <array>
 #include <cstdio>
 
-#include "display/vga.h"
+#include "platform/colour.h"
+#include "platform/platform.h"
 
 namespace zr {
 
@@ -105,7 +106,7 @@ std::vector<uint8_t> pagergb(const uint8_t* page, const uint8_t* dac) {
     for (int i = 0; i < PAGESIZE; ++i) {
         for (int c = 0; c < 3; ++c) {
             const uint8_t v = dac[page[i] * 3 + c] & 63;
-            rgb[i * 3 + c] = static_cast<uint8_t>((v << 2) | (v >> 4));
+            rgb[i * 3 + c] = dacto8(v);
         }
     }
     return rgb;

@@ -155,36 +155,6 @@ int copybytes(const uint8_t (&seq)[N], uint8_t out[6]) {
     return static_cast<int>(N);
 }
 
-struct ConsoleEntry {
-    SDL_Scancode sc;
-    int code;
-    bool extended;  // 0 first, then `code`
-    bool keypad;    // a keypad key that moves only while Num Lock is off
-};
-
-// What the console read gives for the keys that type no character.
-constexpr ConsoleEntry CONSOLE[] = {
-    {SDL_SCANCODE_BACKSPACE, 8, false, false}, {SDL_SCANCODE_TAB, 9, false, false},
-    {SDL_SCANCODE_RETURN, 13, false, false},   {SDL_SCANCODE_KP_ENTER, 13, false, false},
-    {SDL_SCANCODE_ESCAPE, 27, false, false},   {SDL_SCANCODE_F1, 59, true, false},
-    {SDL_SCANCODE_F2, 60, true, false},        {SDL_SCANCODE_F3, 61, true, false},
-    {SDL_SCANCODE_F4, 62, true, false},        {SDL_SCANCODE_F5, 63, true, false},
-    {SDL_SCANCODE_F6, 64, true, false},        {SDL_SCANCODE_F7, 65, true, false},
-    {SDL_SCANCODE_F8, 66, true, false},        {SDL_SCANCODE_F9, 67, true, false},
-    {SDL_SCANCODE_F10, 68, true, false},       {SDL_SCANCODE_F11, 133, true, false},
-    {SDL_SCANCODE_F12, 134, true, false},      {SDL_SCANCODE_HOME, 71, true, false},
-    {SDL_SCANCODE_UP, 72, true, false},        {SDL_SCANCODE_PAGEUP, 73, true, false},
-    {SDL_SCANCODE_LEFT, 75, true, false},      {SDL_SCANCODE_RIGHT, 77, true, false},
-    {SDL_SCANCODE_END, 79, true, false},       {SDL_SCANCODE_DOWN, 80, true, false},
-    {SDL_SCANCODE_PAGEDOWN, 81, true, false},  {SDL_SCANCODE_INSERT, 82, true, false},
-    {SDL_SCANCODE_DELETE, 83, true, false},    {SDL_SCANCODE_KP_7, 71, true, true},
-    {SDL_SCANCODE_KP_8, 72, true, true},       {SDL_SCANCODE_KP_9, 73, true, true},
-    {SDL_SCANCODE_KP_4, 75, true, true},       {SDL_SCANCODE_KP_6, 77, true, true},
-    {SDL_SCANCODE_KP_1, 79, true, true},       {SDL_SCANCODE_KP_2, 80, true, true},
-    {SDL_SCANCODE_KP_3, 81, true, true},       {SDL_SCANCODE_KP_0, 82, true, true},
-    {SDL_SCANCODE_KP_PERIOD, 83, true, true},
-};
-
 }  // namespace
 
 Set1Key set1key(SDL_Scancode sc) {
@@ -202,21 +172,6 @@ int set1bytes(SDL_Scancode sc, bool down, uint8_t out[6]) {
     if (k.extended) out[n++] = 0xE0;
     out[n++] = down ? k.code : static_cast<uint8_t>(k.code | 0x80);
     return n;
-}
-
-int consolecodes(SDL_Scancode sc, bool numlock, int out[2]) {
-    for (const ConsoleEntry& e : CONSOLE) {
-        if (e.sc != sc) continue;
-        if (e.keypad && numlock) return 0;  // the keypad types its digit as text
-        if (!e.extended) {
-            out[0] = e.code;
-            return 1;
-        }
-        out[0] = 0;
-        out[1] = e.code;
-        return 2;
-    }
-    return 0;
 }
 
 }  // namespace zr

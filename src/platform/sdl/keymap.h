@@ -1,5 +1,4 @@
-// From SDL's physical key positions to the bytes the PC keyboard sends (scan code set 1) and to
-// the codes of the DOS console read.
+// From SDL's physical key positions to the bytes the PC keyboard sends (scan code set 1).
 #pragma once
 
 #include <SDL_scancode.h>
@@ -18,11 +17,5 @@ Set1Key set1key(SDL_Scancode sc);
 // The bytes the keyboard sends when the key goes down (or repeats) or up; returns how many
 // were written to `out` (at most 6; 0 for a key without a code).
 int set1bytes(SDL_Scancode sc, bool down, uint8_t out[6]);
-
-// The codes the console read returns for a key that types no character: one code (Tab 9, Enter
-// 13, Escape 27, Backspace 8), or 0 then the scan code of an extended key. Returns how many were
-// written to `out` (at most 2); 0 when the key types a character (delivered as text) or has no
-// console code. `numlock` decides whether the keypad types digits or moves.
-int consolecodes(SDL_Scancode sc, bool numlock, int out[2]);
 
 }  // namespace zr

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "display/vga.h"
+#include "platform/platform.h"
 
 namespace zr {
 

@@ -9,10 +9,10 @@
 #include <ctime>
 #include <thread>
 
-#include "display/vga.h"
+#include "platform/console.h"
 #include "platform/sdl/keymap.h"
 #include "platform/sdl/pageconvert.h"
-#include "platform/sdl/tickclock.h"
+#include "platform/tick.h"
 
 namespace zr {
 
@@ -100,7 +100,7 @@ public:
     void close() override {
         catchstopsignals(false);
         stopsignal = 0;  // the program is ending anyway
-        scan_ = nullptr;
+        scan_ = {};
         console_.clear();
         release();
     }
@@ -136,12 +136,13 @@ public:
 
     void waitTick() override {
         pump();
+        if (closing()) return;
         present();
         sleepuntil(nexttick(origin_, nowns()));
         pump();
     }
 
-    void enterScanMode(ScanByteHandler handler) override {
+    void enterScanMode(ScanHandler handler) override {
         // Strokes typed before are thrown away, also those SDL has not handed over yet.
         SDL_PumpEvents();
         SDL_FlushEvents(SDL_KEYDOWN, SDL_TEXTINPUT);
@@ -151,7 +152,7 @@ public:
     }
 
     void leaveScanMode() override {
-        scan_ = nullptr;
+        scan_ = {};
         if (window_) SDL_StartTextInput();
     }
 
@@ -159,6 +160,7 @@ public:
         if (changed()) present();
         for (;;) {
             pump();
+            if (closing()) return KEYCLOSED;
             if (!console_.empty()) return console_.pop();
             // Wake for the next event, or now and then to notice a stop signal.
             SDL_WaitEventTimeout(nullptr, 20);
@@ -167,6 +169,7 @@ public:
 
     void idle() override {
         pump();
+        if (closing()) return;
         if (nowns() - lastpresent_ >= TICKNS && changed()) present();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
@@ -176,7 +179,7 @@ public:
     void delay(int milliseconds) override {
         if (changed()) present();
         int64_t end = nowns() + int64_t{milliseconds} * 1'000'000;
-        for (int64_t now = nowns(); now < end; now = nowns()) {
+        for (int64_t now = nowns(); now < end && !closing(); now = nowns()) {
             pump();
             sleepuntil(std::min(end, now + 5'000'000));
         }
@@ -232,8 +235,8 @@ private:
         SDL_Quit();
     }
 
-    // Deliver every pending event; a closed window or a stop signal ends the program here,
-    // where the game is waiting and nothing is half done.
+    // Deliver every pending event; a closed window or a stop signal is noted here, where the game
+    // is waiting and nothing is half done, and the game unwinds from its wait.
     void pump() {
         bool repaint = false;
         SDL_Event e;
@@ -261,7 +264,7 @@ private:
         }
         if (stopsignal) {
             stopsignal = 0;
-            quitRequested();
+            setclosing();
         }
         if (repaint) present();  // the window's contents may be lost or rescaled
     }
@@ -275,7 +278,8 @@ private:
             return;
         }
         int codes[2];
-        int n = consolecodes(sc, (key.keysym.mod & KMOD_NUM) != 0, codes);
+        const Set1Key k = set1key(sc);
+        int n = nontypingcodes(k.code, k.extended, (key.keysym.mod & KMOD_NUM) != 0, codes);
         for (int i = 0; i < n; ++i) console_.push(codes[i]);
     }
 
@@ -308,7 +312,7 @@ private:
     struct sigaction oldint_ = {}, oldterm_ = {};
     const uint8_t* page_ = nullptr;
     const uint8_t* dac_ = nullptr;
-    ScanByteHandler scan_ = nullptr;
+    ScanHandler scan_;
     ConsoleQueue console_;
     uint8_t presentedpage_[PAGESIZE];
     uint8_t presenteddac_[768];

@@ -10,9 +10,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 #include "display/palette.h"
 #include "display/vga.h"
+#include "platform/console.h"
 #include "platform/platform.h"
 #include "platform/sdl/sdlplatform.h"
 
@@ -24,125 +26,132 @@ namespace {
 constexpr uint8_t PATTERN[4] = {250, 251, 252, 253};
 constexpr DACREG PATTERNDAC[4] = {{{63, 0, 0}}, {{0, 32, 0}}, {{5, 10, 60}}, {{63, 63, 63}}};
 
-void fill(int x0, int y0, int x1, int y1, uint8_t c) {
+void fill(Screen& vga, int x0, int y0, int x1, int y1, uint8_t c) {
     for (int y = y0; y <= y1; ++y)
-        for (int x = x0; x <= x1; ++x) setpix(x, y, c);
+        for (int x = x0; x <= x1; ++x) vga.setpix(int16_t(x), int16_t(y), c);
 }
 
 // Page 0: every colour of the palette, a 16 by 16 grid of swatches.
-void drawswatches() {
+void drawswatches(Screen& vga) {
     for (int c = 0; c < 256; ++c)
-        fill(c % 16 * 20, c / 16 * 12, c % 16 * 20 + 19, c / 16 * 12 + 11, c);
-    fill(0, 192, 319, 199, 1);
+        fill(vga, c % 16 * 20, c / 16 * 12, c % 16 * 20 + 19, c / 16 * 12 + 11, uint8_t(c));
+    fill(vga, 0, 192, 319, 199, 1);
 }
 
 // Page 1: a disc that is round only when the page is shown 4:3, inside a frame on the edge of
 // the page that shows nothing is cut off.
-void drawshape() {
-    fill(0, 0, 319, 199, 4);
+void drawshape(Screen& vga) {
+    fill(vga, 0, 0, 319, 199, 4);
     for (int y = 0; y < 200; ++y)
         for (int x = 0; x < 320; ++x) {
             double dx = (x - 159.5) / 90.0, dy = (y - 99.5) * 1.2 / 90.0;
-            if (dx * dx + dy * dy <= 1.0) setpix(x, y, 64 + 32 + 31);  // the brightest green
+            if (dx * dx + dy * dy <= 1.0) vga.setpix(int16_t(x), int16_t(y), 64 + 32 + 31);
         }
-    for (int x = 0; x < 320; ++x) setpix(x, 0, 1), setpix(x, 199, 1);
-    for (int y = 0; y < 200; ++y) setpix(0, y, 1), setpix(319, y, 1);
+    fill(vga, 0, 0, 319, 0, 1);
+    fill(vga, 0, 199, 319, 199, 1);
+    fill(vga, 0, 0, 0, 199, 1);
+    fill(vga, 319, 0, 319, 199, 1);
 }
 
 // Page 2: four quadrants, and a 60 by 50 block that is shown square.
-void drawpattern() {
-    fill(0, 0, 159, 99, PATTERN[0]);
-    fill(160, 0, 319, 99, PATTERN[1]);
-    fill(0, 100, 159, 199, PATTERN[2]);
-    fill(160, 100, 319, 199, PATTERN[3]);
-    fill(40, 25, 99, 74, PATTERN[3]);
+void drawpattern(Screen& vga) {
+    fill(vga, 0, 0, 159, 99, PATTERN[0]);
+    fill(vga, 160, 0, 319, 99, PATTERN[1]);
+    fill(vga, 0, 100, 159, 199, PATTERN[2]);
+    fill(vga, 160, 100, 319, 199, PATTERN[3]);
+    fill(vga, 40, 25, 99, 74, PATTERN[3]);
 }
 
 // Page 3: single pixels in alternation, to see how the scaling treats them.
-void drawcheckers() {
+void drawcheckers(Screen& vga) {
     for (int y = 0; y < 200; ++y)
-        for (int x = 0; x < 320; ++x) setpix(x, y, (x + y) % 2 ? PATTERN[3] : PATTERN[0]);
+        for (int x = 0; x < 320; ++x)
+            vga.setpix(int16_t(x), int16_t(y), (x + y) % 2 ? PATTERN[3] : PATTERN[0]);
 }
 
-volatile int pagerequest = 0;
-volatile bool escape = false;
+struct Showcase {
+    Screen vga;
+    Palettes pal;
+    int page = 0;
+    bool tab = false;
+    bool escape = false;
+    bool announced = false;
+    uint32_t start = 0;
+    uint32_t exitafter = 0;
 
-void printscan(uint8_t b) {
-    std::printf("%02x\n", b);
-    std::fflush(stdout);
-    if (b == 0x0F) pagerequest = 1;  // Tab: the next page
-    if (b == 0x01) escape = true;
-}
-
-void onquit() {
-    platform().leaveScanMode();
-    OutVga();
-    std::printf("closed\n");
-    std::fflush(stdout);
-}
-
-uint32_t start = 0;
-uint32_t exitafter = 0;
-
-// Tells the window tests that keys from now on are seen: before scan mode is entered they might
-// still be thrown away with the strokes of before.
-void announceready() {
-    static bool done = false;
-    if (!done) std::fprintf(stderr, "ready\n");
-    done = true;
-}
-
-bool timeup() { return exitafter > 0 && platform().clockSeconds() - start >= exitafter; }
-
-// Only a key ends the console read; the time limit is checked between keys.
-void consoleloop(int& page) {
-    showpage(page);
-    announceready();
-    for (int code = 0; code != 27 && !timeup();) {
-        code = platform().getch();
-        std::printf("%d\n", code);
+    void scanbyte(uint8_t b) {
+        std::printf("%02x\n", b);
         std::fflush(stdout);
-        if (code == 9) showpage(page = (page + 1) % 4);
-        // Drawing into the shown page and loading the colour table, as the menus do, with no
-        // showpage after: both must appear while the next key is awaited.
-        if (code == 32) {
-            setpage(page);
-            fill(20, 150, 39, 169, PATTERN[1]);
-        }
-        if (code == 'r') {
-            colortab[PATTERN[0]] = DACREG{{0, 0, 63}};
-            setpaltab();
-        }
+        if (b == 0x0F) tab = true;  // Tab: the next page
+        if (b == 0x01) escape = true;
     }
-}
 
-void scanloop(int& page) {
-    platform().enterScanMode(printscan);
-    announceready();
-    while (!escape && !timeup()) {
-        if (pagerequest) {
-            pagerequest = 0;
-            page = (page + 1) % 4;
-        }
-        showpage(page);
+    // Tells the window tests that keys from now on are seen: before scan mode is entered they
+    // might still be thrown away with the strokes of before.
+    void announceready() {
+        if (!announced) std::fprintf(stderr, "ready\n");
+        announced = true;
     }
-    platform().leaveScanMode();
-}
+
+    bool timeup() { return exitafter > 0 && platform().clockSeconds() - start >= exitafter; }
+    bool done() { return timeup() || platform().closing(); }
+
+    void flip(int p) {
+        showpage(vga, int16_t(p));
+        platform().waitTick();
+    }
+
+    // Only a key ends the console read; the time limit is checked between keys.
+    void consoleloop() {
+        flip(page);
+        announceready();
+        for (int code = 0; code != KEYESCAPE && !done();) {
+            code = platform().getch();
+            if (code == KEYCLOSED) break;
+            std::printf("%d\n", code);
+            std::fflush(stdout);
+            if (code == KEYTAB) flip(page = (page + 1) % 4);
+            // Drawing into the shown page and loading the colour table, as the menus do, with no
+            // flip after: both must appear while the next key is awaited.
+            if (code == KEYSPACE) {
+                vga.setpage(int16_t(page));
+                fill(vga, 20, 150, 39, 169, PATTERN[1]);
+            }
+            if (code == 'r') {
+                pal.colortab[PATTERN[0]] = DACREG{{0, 0, 63}};
+                setpaltab(vga, pal);
+            }
+        }
+    }
+
+    void scanloop() {
+        platform().enterScanMode(ScanHandler::to<Showcase, &Showcase::scanbyte>(this));
+        announceready();
+        while (!escape && !done()) {
+            if (tab) {
+                tab = false;
+                page = (page + 1) % 4;
+            }
+            flip(page);
+        }
+        platform().leaveScanMode();
+    }
+};
 
 enum class Mode { scan, console, keypanel };
 
 int run(int argc, char** argv) {
-    int page = 0;
+    auto s = std::make_unique<Showcase>();
     Mode mode = Mode::scan;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--page") && i + 1 < argc)
-            page = std::atoi(argv[++i]) & 3;
+            s->page = std::atoi(argv[++i]) & 3;
         else if (!std::strcmp(argv[i], "--console"))
             mode = Mode::console;
         else if (!std::strcmp(argv[i], "--key-panel"))
             mode = Mode::keypanel;
         else if (!std::strcmp(argv[i], "--exit-after") && i + 1 < argc)
-            exitafter = std::atoi(argv[++i]);
+            s->exitafter = uint32_t(std::atoi(argv[++i]));
         else {
             std::fprintf(
                 stderr,
@@ -151,39 +160,45 @@ int run(int argc, char** argv) {
         }
     }
     setPlatform(sdlplatform());
-    setQuitHandler(onquit);
     if (!IsVga()) {
         std::printf("no display\n");
         return 0;
     }
-    init320200();
-    void (*draw[4])() = {drawswatches, drawshape, drawpattern, drawcheckers};
+    init320200(s->vga);
+    void (*draw[4])(Screen&) = {drawswatches, drawshape, drawpattern, drawcheckers};
     for (int p = 0; p < 4; ++p) {
-        setpage(p);
-        draw[p]();
+        s->vga.setpage(int16_t(p));
+        draw[p](s->vga);
     }
-    initpal();
-    for (int i = 0; i < 4; ++i) colortab[PATTERN[i]] = PATTERNDAC[i];
-    setpaltab();
+    initpal(s->pal);
+    for (int i = 0; i < 4; ++i) s->pal.colortab[PATTERN[i]] = PATTERNDAC[i];
+    setpaltab(s->vga, s->pal);
 
-    start = platform().clockSeconds();
+    s->start = platform().clockSeconds();
     if (mode == Mode::console) {
-        consoleloop(page);
+        s->consoleloop();
     } else if (mode == Mode::scan) {
-        scanloop(page);
+        s->scanloop();
     } else {
         // As the key panel does: one key read, scan mode entered while more strokes may still be
         // waiting, which must be thrown away; then back to the console read.
-        announceready();
+        s->announceready();
         int code = platform().getch();
-        std::printf("%d\n", code);
-        std::fflush(stdout);
-        platform().delay(500);
-        scanloop(page);
-        escape = false;
-        consoleloop(page);
+        if (code != KEYCLOSED) {
+            std::printf("%d\n", code);
+            std::fflush(stdout);
+            platform().delay(500);
+            s->scanloop();
+            s->escape = false;
+            if (!platform().closing()) s->consoleloop();
+        }
     }
+    platform().leaveScanMode();
     OutVga();
+    if (platform().closing()) {
+        std::printf("closed\n");
+        std::fflush(stdout);
+    }
     return 0;
 }
 

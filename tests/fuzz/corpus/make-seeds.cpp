@@ -1,6 +1,7 @@
 // Writes the seed corpora of the map, backdrop and settings targets with the game's own PCX
 // writer. Built by hand when the seeds need renewing:
-//   g++ -std=c++20 -Isrc tests/fuzz/corpus/make-seeds.cpp build/libzr_core.a -o /tmp/make-seeds
+//   g++ -std=c++20 -Isrc tests/fuzz/corpus/make-seeds.cpp build/src/libzr_display.a \
+//       -o /tmp/make-seeds
 //   (cd tests/fuzz/corpus && /tmp/make-seeds)
 #include <cstdint>
 #include <fstream>

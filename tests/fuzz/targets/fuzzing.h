@@ -1,5 +1,5 @@
-// What the fuzz targets share: a private working folder, writing an input as a named file, checks
-// that keep the input that broke them, and a way to see the game end.
+// What the fuzz targets share: a private working folder, writing an input as a named file, and
+// checks that keep the input that broke them.
 #pragma once
 
 #include <ftw.h>
@@ -29,13 +29,6 @@ inline void enterscratchfolder() {
     });
 }
 
-// The game ends itself with exit(): while a target runs the game, that becomes this exception,
-// so the next input can be tried; any other exit is libFuzzer's own and goes through.
-struct GameExit {
-    int status;
-};
-inline bool catchexits = false;
-
 inline void writefile(const char* name, const uint8_t* data, size_t size) {
     FILE* f = std::fopen(name, "wb");
     if (!f || (size && std::fwrite(data, 1, size, f) != size) || std::fclose(f) != 0) {
@@ -53,12 +46,3 @@ inline void require(bool condition, const char* what) {
 }
 
 }  // namespace zr::fuzz
-
-extern "C" [[noreturn]] void __real_exit(int status);
-extern "C" [[noreturn]] void __wrap_exit(int status) {
-    if (zr::fuzz::catchexits) {
-        zr::fuzz::catchexits = false;
-        throw zr::fuzz::GameExit{status};
-    }
-    __real_exit(status);
-}

@@ -4,16 +4,11 @@
 // 0..127, and two team rows holding a cursor.
 #include "platform/headless/headless.h"
 
-#include <sanitizer/allocator_interface.h>
-
-#include <cstdlib>
 #include <set>
 #include <vector>
 
+#include "app/theprog.h"
 #include "display/pcxwrite.h"
-#include "display/vga.h"
-#include "frame/memory.h"
-#include "frame/theprog.h"
 #include "fuzzing.h"
 #include "platform/headless/script.h"
 
@@ -66,27 +61,6 @@ void checksettings(const std::vector<uint8_t>& s) {
     for (int k = 144; k < 274; ++k) fuzz::require(s[k] < 128, "keys are scan codes 0..127");
 }
 
-// The game takes its three blocks at every start and keeps them to its end, once per process;
-// the target starts it for every input, so it gives them back. Each block was moved up to a
-// 16-byte boundary from where the allocator put it.
-void release(void* block) {
-    for (int back = 0; block && back < 16; ++back) {
-        char* start = static_cast<char*>(block) - back;
-        if (__sanitizer_get_ownership(start)) {
-            std::free(start);
-            return;
-        }
-    }
-}
-
-void releaseblocks() {
-    release(tabcos);
-    release(tabsin);
-    release(bigtab);
-    tabcos = tabsin = nullptr;
-    bigtab = nullptr;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -115,18 +89,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::require(f && std::fwrite(startsettings.data(), 1, 276, f) == 276, "settings written");
     std::fclose(f);
 
+    // The script's end closes the platform, and the game unwinds to its end from wherever it was.
     HeadlessPlatform headless(std::move(script.steps), 0, ".");
     setPlatform(&headless);
-    int status;
-    fuzz::catchexits = true;
-    try {
-        status = zrmain();
-    } catch (const fuzz::GameExit& e) {
-        status = e.status;
-    }
-    fuzz::catchexits = false;
+    const int status = zrmain();
     setPlatform(nullptr);
-    releaseblocks();
     fuzz::require(status == 0, "the game ends with status 0");
     fuzz::require(!headless.inScanMode() && !headless.isOpen(), "scan mode left, display closed");
     checksettings(readall("zrset.dat"));

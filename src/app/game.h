@@ -1,0 +1,22 @@
+// Everything the program keeps while it runs, as one value owned by its entry.
+#pragma once
+
+#include "display/palette.h"
+#include "display/vga.h"
+#include "input/keys.h"
+#include "menus/menus.h"
+#include "sim/state.h"
+
+namespace zr {
+
+struct Game {
+    BattleState battle;
+    Screen vga;
+    Palettes pal;
+    KeyTables keys;
+    MenuState menu;
+
+    Menus menus() { return {menu, vga, pal, battle, keys}; }
+};
+
+}  // namespace zr

@@ -1,0 +1,122 @@
+#include "app/theprog.h"
+
+#include <cstdio>
+#include <memory>
+#include <new>
+
+#include "display/palette.h"
+#include "display/pcx.h"
+#include "display/vga.h"
+#include "input/keyinputs.h"
+#include "input/keys.h"
+#include "menus/mainmenu.h"
+#include "menus/mapchoice.h"
+#include "menus/settings.h"
+#include "platform/platform.h"
+#include "session/battleloop.h"
+#include "sim/setup.h"
+
+namespace zr {
+
+namespace {
+
+constexpr int STATUSNOMEMORY = 1, STATUSNOSETTINGS = 3, STATUSNOMAP = 4;
+
+void farewell() {
+    // Back in text mode the console would be cleared here; our standard output is a plain stream
+    // and gets the farewell line alone, no control codes.
+    std::fputs("X-GLOB vous signale que le fond de l'air est frais.\n", stdout);
+    std::fflush(stdout);
+}
+
+// Shows a page and waits for the next refresh, as every page flip outside a battle does.
+void flip(Game& g, int16_t page) {
+    showpage(g.vga, page);
+    platform().waitTick();
+}
+
+// A battle on the map and cursors of the menus: set up over the backdrop, then played until
+// Enter, Escape or a closed window. Nothing when the set-up refuses the battle.
+BattleEnd battle(Game& g) {
+    setpalpic(g.vga, g.pal);
+    flip(g, 3);
+    if (!randomcursor(g.battle, platform().clockSeconds()) ||
+        !putmenenhanced(g.battle, 20, platform().clockSeconds())) {
+        // No battle can be set up on this map with these cursors: the menu again, which is
+        // shown with the play palette.
+        setpaltab(g.vga, g.pal);
+        return BattleEnd::Enter;
+    }
+    g.vga.erasepage(0);
+    g.vga.erasepage(1);
+    flip(g, 0);
+    setpaltab(g.vga, g.pal);
+    runscanmode(g.keys);
+    KeyboardSource keys(g.keys);
+    TickPacer pacer;
+    const BattleEnd end = BattleLoop{g.battle, g.vga, keys, pacer}.run();
+    leavescanmode(g.keys);
+    return end;
+}
+
+}  // namespace
+
+int theprog(Game& g) {
+    initpal(g.pal);
+    // Without any map there is no battlefield for the menus or a battle: say so before the
+    // screen is touched.
+    if (countmaps() == 0) {
+        std::fputs("zr: no valid map (zrtab???.pcx) in the game folder\n", stderr);
+        return STATUSNOMAP;
+    }
+    init320200(g.vga);
+    for (int16_t i = 0; i < 4; ++i) g.vga.erasepage(i);
+    // The frame counter takes over from the loop that erased the pages, and is never reset
+    // between battles.
+    g.battle.frame = 4;
+
+    g.vga.setpage(3);
+    loaddecor(g.vga.VIO_SEG(), g.pal);
+    setpalpic(g.vga, g.pal);
+    flip(g, 3);
+    g.vga.setpage(1);
+    if (!loadset(g.menu.set)) {
+        OutVga();
+        return STATUSNOSETTINGS;
+    }
+    setallcursor(g.battle.cursor, g.menu.set.tabkeycursor, g.menu.set.tabwherecursor);
+    Menus menus = g.menus();
+    choseindir(menus);
+    g.vga.setpage(2);
+    setcadre(menus);
+    flip(g, 0);
+    setpaltab(g.vga, g.pal);
+
+    for (;;) {
+        g.vga.setpage(2);
+        flip(g, 2);
+        if (choixduroi(menus) != LEAVEPLAY) break;
+        if (battle(g) != BattleEnd::Enter) break;
+    }
+
+    // Whether the game was left or the window closed: the keyboard goes back to the system and
+    // the screen to text before the farewell.
+    leavescanmode(g.keys);
+    OutVga();
+    farewell();
+    return 0;
+}
+
+int zrmain() {
+    if (!IsVga()) {
+        std::fputs("Les cartes VGA, c'est fait pour les chiens???", stdout);
+        std::fflush(stdout);
+        return 0;
+    }
+    // The one large block of the program, had once for the whole run.
+    std::unique_ptr<Game> g(new (std::nothrow) Game());
+    if (!g) return STATUSNOMEMORY;
+    return theprog(*g);
+}
+
+}  // namespace zr

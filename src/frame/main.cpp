@@ -1,9 +1,0 @@
-// The game: the whole program on the real screen and keyboard.
-#include "frame/theprog.h"
-#include "platform/platform.h"
-#include "platform/sdl/sdlplatform.h"
-
-int main() {
-    zr::setPlatform(zr::sdlplatform());
-    return zr::zrmain();
-}

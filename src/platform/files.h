@@ -1,0 +1,40 @@
+// Writing whole files so that nobody ever sees one missing or half written, reading files with a
+// size limit, and showing untrusted bytes in one-line messages.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zr {
+
+// Writes size bytes as the whole new content of path: a temporary file with a short unique name
+// in the target's folder, flushed, renamed over the target, then the folder flushed. A reader sees
+// the old file or the new one, whole, at every moment.
+// A symbolic link stays a link: the file it leads to is replaced (created when the link dangles
+// into an existing folder). An existing file keeps its permission bits and, where allowed, its
+// owner; a new one gets 0666 less the umask.
+// Refused, with nothing touched: a target that is not a regular file (folder, device, FIFO,
+// socket) and a file its owner made read-only. On failure, returns false with one line in *error
+// (when error is not null), no temporary file left and the old file whole.
+bool replacefile(const std::string& path, const void* data, size_t size, std::string* error);
+bool replacefile(const std::string& path, const std::vector<uint8_t>& bytes, std::string* error);
+
+struct ReadResult {
+    bool ok = false;
+    std::vector<uint8_t> bytes;
+    std::string error;  // one line when !ok
+};
+
+// Reads a regular file of at most limit bytes. Opened without blocking, so that a FIFO cannot
+// hang the caller; anything but a regular file is refused. The limit holds while reading too, so
+// a file that grows meanwhile, or one that tells no size, never takes more than limit bytes.
+ReadResult readfile(const std::string& path, size_t limit);
+
+// At most max bytes of untrusted input, printable: control bytes, NUL and bytes from 0x7F up
+// shown as \xNN, and "..." after it when the input was longer.
+std::string excerpt(std::string_view bytes, size_t max = 40);
+
+}  // namespace zr

@@ -1,0 +1,206 @@
+#include "sim/movement.h"
+
+#include <cstring>
+
+#include "sim/bycolour.h"
+#include "sim/vec.h"
+
+namespace zr {
+
+namespace {
+
+constexpr int DX[8] = {-1, 0, 1, -1, 1, -1, 0, 1};
+constexpr int DY[8] = {-1, -1, -1, 0, 0, 1, 1, 1};
+
+// Widest battlefield row a step handles; SIZEX is a 16-bit count.
+constexpr long MAXROW = 32768;
+
+inline uint16_t manWord(const ALLIN16* s) {
+    uint16_t w;
+    std::memcpy(&w, s->screendata, 2);
+    return w;
+}
+inline void setManWord(ALLIN16* s, uint16_t w) { std::memcpy(s->screendata, &w, 2); }
+
+// The four neighbour masks of the man on M, bit j for neighbour j: lower and not higher on
+// gradient k than his own square, empty (no man), friend (a man of side s).
+struct Masks {
+    unsigned lower, level, empty, friends;
+};
+
+Masks masksPortable(const long (&off)[8], const ALLIN16* m, uint8_t s) {
+    const int k = (s >> 5) - 2;
+    const uint16_t g = m->gradient[k];
+    Masks r{0, 0, 0, 0};
+    for (int j = 0; j < 8; ++j) {
+        const ALLIN16* n = m + off[j];
+        const uint16_t gn = n->gradient[k];
+        const uint8_t b = n->screendata[1];
+        r.lower |= unsigned(gn < g) << j;
+        r.level |= unsigned(gn <= g) << j;
+        r.empty |= unsigned(b < 0x40) << j;
+        // Same side bits as a man's snapshot can only be a man.
+        r.friends |= unsigned(((b ^ s) & 0xE0) == 0) << j;
+    }
+    return r;
+}
+
+#if defined(__SSE2__)
+// The eight neighbours are whole 16-byte squares: gather the man words and the gradient words of
+// colour K into one vector each, and compare all eight at once.
+template <int K>
+Masks masksOf(const long (&off)[8], const ALLIN16* m, uint8_t s) {
+    __m128i a[8];
+    for (int j = 0; j < 8; ++j) a[j] = vec::loadsquare(m + off[j]);
+    const __m128i words = vec::gatherword<0>(a);
+    const __m128i grads = vec::gatherword<2 + K>(a);
+
+    // Unsigned compares as signed ones on values moved by 0x8000.
+    const __m128i bias = _mm_set1_epi16(static_cast<short>(0x8000));
+    const __m128i g = _mm_set1_epi16(static_cast<short>(m->gradient[K] ^ 0x8000));
+    const __m128i gn = _mm_xor_si128(grads, bias);
+    const __m128i lower = _mm_cmpgt_epi16(g, gn);
+    const __m128i higher = _mm_cmpgt_epi16(gn, g);
+    const __m128i empty = _mm_cmpeq_epi16(_mm_srli_epi16(words, 14), _mm_setzero_si128());
+    const __m128i side = _mm_set1_epi16(static_cast<short>((s & 0xE0) << 8));
+    const __m128i friends =
+        _mm_cmpeq_epi16(_mm_and_si128(words, _mm_set1_epi16(static_cast<short>(0xE000))), side);
+    const unsigned lh = static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(lower, higher)));
+    const unsigned ef = static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(empty, friends)));
+    return {lh & 0xFF, ~lh >> 8 & 0xFF, ef & 0xFF, ef >> 8};
+}
+
+Masks masksSse2(const long (&off)[8], const ALLIN16* m, uint8_t s) {
+    return bycolour((s >> 5) - 2, [&](auto K) { return masksOf<decltype(K)::value>(off, m, s); });
+}
+#endif
+
+template <Masks (*MASKS)(const long (&)[8], const ALLIN16*, uint8_t)>
+struct Step {
+    long off[8];  // neighbour j of a square, in squares
+    uint16_t recharge, semidecharge, decharge;
+
+    // Hit the man on T with strength D: he loses D, or takes the attacker's colour when he has
+    // less than D left.
+    static void hit(const ALLIN16* m, ALLIN16* t, uint16_t d) {
+        const uint16_t tw = manWord(t);
+        const uint16_t h = tw & 0x1FFF;
+        if (h >= d)
+            setManWord(t, static_cast<uint16_t>((tw & 0xE000) | (h - d)));
+        else
+            setManWord(t, static_cast<uint16_t>((manWord(m) & 0xE0FF) | (2 * d)));
+    }
+
+    static void peacedep(ALLIN16* m, ALLIN16* t) {
+        setManWord(t, manWord(m));
+        m->screendata[0] = m->screendata[2];
+        m->screendata[1] = m->screendata[3];
+    }
+
+    void hospital(ALLIN16* t) const {
+        const uint16_t tw = manWord(t);
+        unsigned h = (tw & 0x1FFFu) + recharge;
+        if (h >= 8192) h = 8191;
+        setManWord(t, static_cast<uint16_t>((tw & 0xE000) | h));
+    }
+
+    // The man who stood on M at the start of the step decides with the colour of his snapshot;
+    // the first rule with candidates acts on the neighbour TABGOTO2 designates.
+    void onesquare(ALLIN16* m) const {
+        const Masks k = MASKS(off, m, m->screendata[2]);
+        const unsigned enemy = ~(k.empty | k.friends) & 0xFF;
+        unsigned c;
+        if ((c = k.lower & k.empty)) {
+            peacedep(m, m + off[TABGOTO2[c]]);
+        } else if ((c = k.lower & enemy)) {
+            hit(m, m + off[TABGOTO2[c]], decharge);
+        } else if ((c = k.level & k.empty)) {
+            peacedep(m, m + off[TABGOTO2[c]]);
+        } else if ((c = k.level & enemy)) {
+            hit(m, m + off[TABGOTO2[c]], semidecharge);
+        } else if ((c = k.lower & k.friends) || (c = k.level & k.friends)) {
+            hospital(m + off[TABGOTO2[c]]);
+        }
+    }
+
+    // One pass: each row's snapshot is taken and the columns of its men gathered one row ahead
+    // of the visit. The men of a row reach only the rows next to it, so every snapshot still
+    // sees the squares as they were before anyone acted, and so do the counts, made from the
+    // snapshots of the men as they are visited.
+    void run(long w, long h, bool forward, ALLIN16* TAB, int16_t HOWMANY[6]) const {
+        int counts[8] = {};
+        uint16_t men[2][MAXROW];
+        long nmen[2] = {0, 0};
+        const long rows = h - 2;
+        auto rowOf = [&](long j) { return TAB + (forward ? j : h - 1 - j) * w; };
+        auto take = [&](long j) {
+            ALLIN16* row = rowOf(j);
+            uint16_t* list = men[j & 1];
+            long n = 0;
+            for (long x = 1; x <= w - 2; ++x) {
+                const uint8_t b = row[x].screendata[1];
+                row[x].screendata[2] = b;
+                list[n] = static_cast<uint16_t>(x);
+                n += b >= 0x40;
+            }
+            nmen[j & 1] = n;
+        };
+        auto visit = [&](ALLIN16* m) {
+            ++counts[m->screendata[2] >> 5];
+            onesquare(m);
+        };
+        take(1);
+        for (long j = 1; j <= rows; ++j) {
+            if (j < rows) take(j + 1);
+            ALLIN16* row = rowOf(j);
+            const uint16_t* list = men[j & 1];
+            const long n = nmen[j & 1];
+            if (forward)
+                for (long i = 0; i < n; ++i) visit(row + list[i]);
+            else
+                for (long i = n - 1; i >= 0; --i) visit(row + list[i]);
+        }
+        for (int k = 0; k < 6; ++k) HOWMANY[k] = static_cast<int16_t>(counts[k + 2]);
+    }
+};
+
+template <Masks (*MASKS)(const long (&)[8], const ALLIN16*, uint8_t)>
+void stepWith(int16_t w, int16_t h, int16_t updown, int16_t recharge, int16_t semidecharge,
+              int16_t decharge, ALLIN16* TAB, int16_t HOWMANY[6]) {
+    Step<MASKS> st;
+    for (int j = 0; j < 8; ++j) st.off[j] = DY[j] * long{w} + DX[j];
+    st.recharge = static_cast<uint16_t>(recharge);
+    st.semidecharge = static_cast<uint16_t>(semidecharge);
+    st.decharge = static_cast<uint16_t>(decharge);
+    st.run(w, h, (updown & 1) == 0, TAB, HOWMANY);
+}
+
+}  // namespace
+
+void boostsquare(VectorPath path, int16_t SIZEX6, int16_t SIZEY6, int16_t UPDOWN6,
+                 int16_t RECHARGE6, int16_t SEMIDECHARGE6, int16_t DECHARGE6, ALLIN16* TAB6,
+                 int16_t HOWMANY6[6]) {
+    if (SIZEX6 < 3 || SIZEY6 < 3) return;
+#if defined(__SSE2__)
+    if (path == VectorPath::Sse2)
+        return stepWith<masksSse2>(SIZEX6, SIZEY6, UPDOWN6, RECHARGE6, SEMIDECHARGE6, DECHARGE6,
+                                   TAB6, HOWMANY6);
+#endif
+    (void)path;
+    stepWith<masksPortable>(SIZEX6, SIZEY6, UPDOWN6, RECHARGE6, SEMIDECHARGE6, DECHARGE6, TAB6,
+                            HOWMANY6);
+}
+
+void boostsquare(int16_t SIZEX6, int16_t SIZEY6, int16_t UPDOWN6, int16_t RECHARGE6,
+                 int16_t SEMIDECHARGE6, int16_t DECHARGE6, ALLIN16* TAB6, int16_t HOWMANY6[6]) {
+    boostsquare(widestpath(), SIZEX6, SIZEY6, UPDOWN6, RECHARGE6, SEMIDECHARGE6, DECHARGE6, TAB6,
+                HOWMANY6);
+}
+
+void movesquare(BattleState& s) {
+    const int16_t u = s.updown;
+    s.updown = static_cast<int16_t>(u + 1);
+    boostsquare(s.sizex, s.sizey, static_cast<int16_t>(u & 1), 50, 25, 400, s.bigtab, s.HOWMANY);
+}
+
+}  // namespace zr

@@ -1,0 +1,138 @@
+// The whole game on the scripted platform, in this process: however a run ends (the player
+// leaves, the script runs out in a menu, a battle or a key capture, a file is missing), zrmain()
+// returns its status with scan mode left and the display closed, and the settings file is whole.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "app/theprog.h"
+#include "display/pcxwrite.h"
+#include "platform/headless/headless.h"
+#include "platform/headless/script.h"
+
+namespace zr {
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<uint8_t>;
+
+const char* const FAREWELL = "X-GLOB vous signale que le fond de l'air est frais.\n";
+
+// A in team row 0 colour 0 on the arrows, B in team row 1 colour 1 on W, S, A, D; map 0.
+Bytes twoplayers() {
+    Bytes s(276, 0);
+    s[0] = 1;
+    s[24 + 4] = 2;
+    const uint8_t keys[10] = {72, 80, 75, 77, 54, 17, 31, 30, 32, 42};
+    for (int k = 0; k < 10; ++k) s[144 + k] = keys[k];
+    return s;
+}
+
+void writebytes(const fs::path& p, const Bytes& b) {
+    std::ofstream(p, std::ios::binary)
+        .write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+}
+
+Bytes readbytes(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+ino_t inode(const fs::path& p) {
+    struct stat st {};
+    return stat(p.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+// A 30 x 20 map with a wall border, the backdrop and the two players' settings, in a folder of
+// its own that is the current one while the game runs.
+class GameRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        previous_ = fs::current_path();
+        char pattern[] = "/tmp/zr-headless-game-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir_ = pattern;
+        Bytes pixels(PAGESIZE, 255), palette(768);
+        for (int y = 0; y < 20; ++y)
+            for (int x = 0; x < 30; ++x)
+                pixels[(50 + y) * SCREENW + 100 + x] =
+                    x == 0 || y == 0 || x == 29 || y == 19 ? 32 : 48;
+        for (int i = 0; i < 768; ++i) palette[i] = static_cast<uint8_t>(i / 3);
+        ASSERT_TRUE(writepcx((dir_ / "zrtab1.pcx").string(), pixels.data(), palette.data()));
+        ASSERT_TRUE(writepcx((dir_ / "zrpic.pcx").string(), pixels.data(), palette.data()));
+        writebytes(dir_ / "zrset.dat", twoplayers());
+        fs::current_path(dir_);
+    }
+    void TearDown() override {
+        fs::current_path(previous_);
+        fs::remove_all(dir_);
+    }
+
+    fs::path previous_, dir_;
+};
+
+struct RunCase {
+    const char* what;
+    const char* script;
+    const char* removed;  // a file of the folder taken away first, or ""
+    int status;
+    bool closed;   // the script ran out, rather than the player leaving
+    bool written;  // the menu was left to play or quit, which writes the settings
+};
+
+TEST_F(GameRun, EveryEndUnwindsToTheStatusWithTheKeyboardAndDisplayGivenBack) {
+    const RunCase cases[] = {
+        {"Escape in the menu", "key Escape\n", "", 0, false, true},
+        {"script ends in the menu", "key Right\nkey Right\n", "", 0, true, false},
+        {"script ends in a battle", "key Enter\nframes 30\n", "", 0, true, true},
+        {"script ends with Escape held in a battle", "key Enter\nframes 5\ndown Escape\n", "", 0,
+         true, true},
+        {"script ends back in the menu after a battle",
+         "key Enter\nframes 5\nkey Enter\nkey Down\n", "", 0, true, true},
+        {"script ends in a key capture", "key Tab\nkey Tab\nkey Tab\nkey Space\nkey w\nkey d\n", "",
+         0, true, false},
+        {"a battle, then Escape", "key Enter\nframes 5\nkey Escape\n", "", 0, false, true},
+        {"no settings file", "key Escape\n", "zrset.dat", 3, false, false},
+        {"no map", "key Escape\n", "zrtab1.pcx", 4, false, false},
+    };
+    for (const RunCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        writebytes("zrset.dat", twoplayers());
+        const ino_t before = inode("zrset.dat");
+        Bytes removed;
+        if (*c.removed) {
+            removed = readbytes(c.removed);
+            fs::remove(c.removed);
+        }
+        const ScriptParse script = parsescript(c.script);
+        ASSERT_EQ(script.error, "");
+        HeadlessPlatform hp(script.steps, 7);
+        setPlatform(&hp);
+        ::testing::internal::CaptureStdout();
+        const int status = zrmain();
+        const std::string out = ::testing::internal::GetCapturedStdout();
+        setPlatform(nullptr);
+
+        EXPECT_EQ(status, c.status);
+        EXPECT_EQ(out, c.status == 0 ? FAREWELL : "");
+        EXPECT_EQ(hp.closing(), c.closed);
+        EXPECT_FALSE(hp.inScanMode()) << "scan mode left";
+        EXPECT_FALSE(hp.isOpen()) << "display closed";
+        if (*c.removed) {
+            writebytes(c.removed, removed);
+            continue;
+        }
+        EXPECT_EQ(readbytes("zrset.dat"), twoplayers());
+        EXPECT_EQ(inode("zrset.dat") != before, c.written) << "whether the settings were written";
+    }
+}
+
+}  // namespace
+}  // namespace zr

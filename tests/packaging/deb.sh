@@ -1,0 +1,69 @@
+# cpack -G DEB from the tested build, packed in a folder of its own: the package holds the game,
+# the map maker, the shipped data, the desktop files, the manual page and the licence, and none of
+# the tools that serve only the build and the tests; its control data are those of a game.
+set -euo pipefail
+src=${ZR_SOURCE_DIR:?}
+build=$(dirname "${ZR_BIN_DIR:?}")
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+[ -f "$build/CPackConfig.cmake" ] || fail "no CPackConfig.cmake in $build (packaging/ not added)"
+if ! (cd "$work" && cpack --config "$build/CPackConfig.cmake" -G DEB -B "$work/out") \
+  >"$work/cpack.log" 2>&1; then
+  tail -n 20 "$work/cpack.log" >&2
+  fail "cpack failed"
+fi
+debs=("$work"/out/*.deb)
+[ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || fail "not one package: ${debs[*]}"
+deb=${debs[0]}
+
+dpkg-deb --contents "$deb" | awk '{ print $6 }' | sed 's|^\./|/|' >"$work/contents"
+while read -r path; do
+  grep -qx "$path" "$work/contents" || fail "$path is not in the package"
+done <<'EOF_PATHS'
+/usr/bin/zr
+/usr/bin/zr-mapmake
+/usr/share/applications/zr.desktop
+/usr/share/icons/hicolor/scalable/apps/zr.svg
+/usr/share/icons/hicolor/16x16/apps/zr.png
+/usr/share/icons/hicolor/256x256/apps/zr.png
+/usr/share/metainfo/org.zr.zr.metainfo.xml
+/usr/share/man/man6/zr.6.gz
+/usr/share/doc/zr/LICENSE
+/usr/share/zr/zrset.dat
+/usr/share/zr/zrpic.pcx
+/usr/share/zr/zrtab01.pcx
+EOF_PATHS
+for tool in zr-soak zr-backdrop zr-setmake zr-headless zr-showcase zr-sim; do
+  if grep -q "/$tool\$" "$work/contents"; then fail "the test tool $tool is in the package"; fi
+done
+# Everything lies under /usr, nothing in the build's own folders.
+if grep -v '^/usr/' "$work/contents" | grep -qv '^/$'; then
+  fail "files outside /usr: $(grep -v '^/usr/' "$work/contents" | tr '\n' ' ')"
+fi
+
+field() { dpkg-deb --field "$deb" "$1"; }
+[ "$(field Package)" = zr ] || fail "package name $(field Package)"
+[ "$(field Section)" = games ] || fail "section $(field Section)"
+[[ "$(field Maintainer)" =~ ^.+\ \<.+@.+\>$ ]] || fail "maintainer $(field Maintainer)"
+# The dependencies come from what the programs link, SDL2 among them.
+field Depends | grep -q 'libsdl2-2.0-0' || fail "no SDL2 among the dependencies: $(field Depends)"
+# The newest release of the AppStream data is the packaged version.
+release=$(sed -n 's|.*<release version="\([^"]*\)".*|\1|p' "$src/packaging/zr.metainfo.xml" | head -1)
+[ "$(field Version)" = "$release" ] ||
+  fail "package version $(field Version), newest AppStream release $release"
+
+# The installed files are the shipped ones: the desktop entry and metadata still validate where
+# they land, and the manual page unpacks to the source page.
+dpkg-deb --extract "$deb" "$work/root"
+desktop-file-validate "$work/root/usr/share/applications/zr.desktop" >"$work/log" 2>&1 &&
+  [ ! -s "$work/log" ] || fail "the installed desktop entry does not validate"
+appstreamcli validate --no-net "$work/root/usr/share/metainfo/org.zr.zr.metainfo.xml" \
+  >"$work/log" 2>&1 || fail "the installed AppStream data does not validate"
+gzip -dc "$work/root/usr/share/man/man6/zr.6.gz" | cmp -s - "$src/packaging/zr.6" ||
+  fail "the installed manual page is not packaging/zr.6"
+echo ok
