@@ -1,9 +1,31 @@
 // The game: the whole program on the real screen and keyboard.
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "app/cli.h"
 #include "app/theprog.h"
+#include "platform/files.h"
 #include "platform/platform.h"
 #include "platform/sdl/sdlplatform.h"
 
-int main() {
+int main(int argc, char** argv) {
+    const zr::CommandLine c = zr::parsecommandline(argc, argv);
+    if (!c.error.empty()) {
+        std::fprintf(stderr, "zr: %s\n%s", c.error.c_str(), zr::usagetext().c_str());
+        return 2;
+    }
+    if (c.help || c.version) {
+        std::fputs(c.help ? zr::usagetext().c_str() : zr::versiontext().c_str(), stdout);
+        return 0;
+    }
+    if (!c.dir.empty() && ::chdir(c.dir.c_str()) != 0) {
+        std::fprintf(stderr, "zr: cannot enter the game folder %s: %s\n",
+                     zr::excerpt(c.dir, 200).c_str(), std::strerror(errno));
+        return 2;
+    }
     zr::setPlatform(zr::sdlplatform());
     return zr::zrmain();
 }

@@ -1,0 +1,23 @@
+// The game's command line. The original read none, so no option changes how it plays; options
+// choose where it plays and what else it does (show a recording, join another machine...).
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace zr {
+
+struct CommandLine {
+    bool help = false;
+    bool version = false;
+    std::string dir;    // --dir DIR: the game folder
+    std::string error;  // one line when the command line is not understood
+};
+
+CommandLine parsecommandline(int argc, const char* const* argv);
+// The text of --help.
+std::string usagetext();
+// The text of --version.
+std::string versiontext();
+
+}  // namespace zr
