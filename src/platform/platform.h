@@ -62,6 +62,10 @@ public:
     // page; used by every waiting loop, which must not spin a core.
     virtual void idle() = 0;
 
+    // A line about the game for around the picture (the window's title): what the player may do
+    // now, how a battle stands. The 320x200 picture itself stays the game's alone.
+    virtual void setTitle(const std::string& title) { (void)title; }
+
     // Clock in whole seconds, for seeding the random source; delay in milliseconds.
     virtual uint32_t clockSeconds() = 0;
     virtual void delay(int milliseconds) = 0;

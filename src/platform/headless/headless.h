@@ -35,6 +35,8 @@ public:
     void idle() override;
     uint32_t clockSeconds() override;
     void delay(int milliseconds) override;
+    void setTitle(const std::string& title) override { title_ = title; }
+    const std::string& title() const { return title_; }
 
     bool isOpen() const { return open_; }
     bool inScanMode() const { return bool(handler_); }
@@ -67,6 +69,7 @@ private:
     uint64_t ticks_ = 0;
     uint64_t nanos_ = 0;  // time passed since the start, ticks and delays together
     int failedShots_ = 0;
+    std::string title_;
 };
 
 }  // namespace zr

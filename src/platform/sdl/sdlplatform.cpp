@@ -7,6 +7,7 @@
 #include <csignal>
 #include <cstring>
 #include <ctime>
+#include <string>
 #include <thread>
 
 #include "platform/console.h"
@@ -74,7 +75,7 @@ public:
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
         int scale = windowscale();
         window_ =
-            SDL_CreateWindow("zr", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, LOGICALW * scale,
+            SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, LOGICALW * scale,
                              LOGICALH * scale, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
         if (window_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
         if (renderer_)
@@ -172,6 +173,11 @@ public:
         if (closing()) return;
         if (nowns() - lastpresent_ >= TICKNS && changed()) present();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+
+    void setTitle(const std::string& title) override {
+        title_ = title.empty() ? "zr" : "zr - " + title;
+        if (window_) SDL_SetWindowTitle(window_, title_.c_str());
     }
 
     uint32_t clockSeconds() override { return static_cast<uint32_t>(std::time(nullptr)); }
@@ -304,6 +310,7 @@ private:
         present();
     }
 
+    std::string title_ = "zr";
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
