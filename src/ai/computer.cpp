@@ -22,8 +22,8 @@ struct Traits {
 constexpr Traits traits[COMPUTERLEVELS] = {
     {0, 1, 0, 0, 0, false, false, false},    // off: never asked
     {48, 2, 48, 1, 2, false, false, false},  // easy
-    {20, 1, 12, 2, 3, true, false, false},   // normal
-    {8, 1, 0, 4, 6, true, true, true},       // hard
+    {20, 1, 12, 2, 2, true, false, false},   // normal
+    {8, 1, 0, 3, 3, true, true, true},       // hard
 };
 
 const Traits& traitsof(ComputerLevel level) { return traits[static_cast<int>(level)]; }
@@ -37,8 +37,9 @@ constexpr uint16_t FAR = 0xFFFF;
 // Weights of the judgement, in the survey's units of strength (a man in full health is 31).
 constexpr int32_t DISTANCEWEIGHT = 120;  // per cell between its army and an enemy group
 constexpr int16_t POCKET = 16;           // squares past the front it looks for the far side
+constexpr uint16_t STRIKEREACH = 40;     // squares from a target its strikes are foreseen
 constexpr int32_t COURSE = 30;           // percent more its present target is worth
-constexpr int16_t BEHIND = 6;           // squares past an enemy in contact
+constexpr int16_t BEHIND = 6;            // squares past an enemy in contact
 constexpr int16_t SPREAD = 12;           // squares between the targets of two cursors
 constexpr int32_t PATIENCE = 600;        // frames without more men before it tries elsewhere
 constexpr int32_t PROBING = 240;         // frames it then tries targets drawn at random
@@ -78,8 +79,10 @@ uint16_t nearestenemy(const BattleState& s, const Survey& v, int c, int colour, 
                       int32_t py) {
     const int16_t x0 = maxi(static_cast<int16_t>((c % v.cellsx) * v.cellsize), 1);
     const int16_t y0 = maxi(static_cast<int16_t>((c / v.cellsx) * v.cellsize), 1);
-    const int16_t x1 = mini(static_cast<int16_t>(x0 + v.cellsize), static_cast<int16_t>(s.sizex - 1));
-    const int16_t y1 = mini(static_cast<int16_t>(y0 + v.cellsize), static_cast<int16_t>(s.sizey - 1));
+    const int16_t x1 =
+        mini(static_cast<int16_t>(x0 + v.cellsize), static_cast<int16_t>(s.sizex - 1));
+    const int16_t y1 =
+        mini(static_cast<int16_t>(y0 + v.cellsize), static_cast<int16_t>(s.sizey - 1));
     uint16_t best = s.square(x0, y0);
     int32_t bestd = INT32_MAX;
     for (int16_t y = y0; y < y1; ++y)
@@ -100,9 +103,11 @@ uint16_t farside(const BattleState& s, int colour, uint16_t front, int32_t px, i
     uint16_t best = front;
     int32_t farthest = squared(fx - px, fy - py);
     const int16_t ylow = maxi(1, static_cast<int16_t>(fy - POCKET));
-    const int16_t yhigh = mini(static_cast<int16_t>(s.sizey - 2), static_cast<int16_t>(fy + POCKET));
+    const int16_t yhigh =
+        mini(static_cast<int16_t>(s.sizey - 2), static_cast<int16_t>(fy + POCKET));
     const int16_t xlow = maxi(1, static_cast<int16_t>(fx - POCKET));
-    const int16_t xhigh = mini(static_cast<int16_t>(s.sizex - 2), static_cast<int16_t>(fx + POCKET));
+    const int16_t xhigh =
+        mini(static_cast<int16_t>(s.sizex - 2), static_cast<int16_t>(fx + POCKET));
     for (int16_t y = ylow; y <= yhigh; ++y)
         for (int16_t x = xlow; x <= xhigh; ++x) {
             const int k = mancolour(s.bigtab[s.square(x, y)]);
@@ -245,13 +250,15 @@ bool ComputerPlayers::stalled(int colour) {
 // Past an enemy man in contact, seen from the man of the colour beside him: a cursor there has
 // him, and those around him, between itself and the colour's men.
 uint16_t ComputerPlayers::behind(const BattleState& s, const Contact& k) const {
-    const int16_t ex = static_cast<int16_t>(k.enemy % s.sizex), ey = static_cast<int16_t>(k.enemy / s.sizex);
+    const int16_t ex = static_cast<int16_t>(k.enemy % s.sizex),
+                  ey = static_cast<int16_t>(k.enemy / s.sizex);
     const int16_t dx = static_cast<int16_t>(ex - k.ours % s.sizex);
     const int16_t dy = static_cast<int16_t>(ey - k.ours / s.sizex);
     // Out along the line until a wall stops it.
     uint16_t last = k.enemy;
     for (int16_t step = 1; step <= BEHIND; ++step) {
-        const int16_t x = static_cast<int16_t>(ex + dx * step), y = static_cast<int16_t>(ey + dy * step);
+        const int16_t x = static_cast<int16_t>(ex + dx * step),
+                      y = static_cast<int16_t>(ey + dy * step);
         if (x < 1 || y < 1 || x > s.sizex - 2 || y > s.sizey - 2 || !open_[s.square(x, y)]) break;
         last = s.square(x, y);
     }
@@ -326,13 +333,14 @@ void ComputerPlayers::findcontacts(const BattleState& s, int colour) {
             const uint16_t o = s.square(x, y);
             if (mancolour(s.bigtab[o]) != colour) continue;
             for (int d = 0; d < 8; ++d) {
-                const uint16_t e = s.square(static_cast<int16_t>(x + DX[d]),
-                                            static_cast<int16_t>(y + DY[d]));
+                const uint16_t e =
+                    s.square(static_cast<int16_t>(x + DX[d]), static_cast<int16_t>(y + DY[d]));
                 const int k = mancolour(s.bigtab[e]);
                 if (k < 0 || k == colour) continue;
                 if (ncontacts_ == MAXCONTACTS) return;
                 int16_t worth = 2;
-                if (t.finishes) worth = static_cast<int16_t>(worth + ((8191 - health(s.bigtab[e])) >> 11));
+                if (t.finishes)
+                    worth = static_cast<int16_t>(worth + ((8191 - health(s.bigtab[e])) >> 11));
                 if (t.defends && s.bigtab[o].gradient[k] < s.bigtab[e].gradient[k]) worth += 3;
                 contacts_[ncontacts_++] = {o, e, worth};
             }
@@ -343,7 +351,7 @@ void ComputerPlayers::findcontacts(const BattleState& s, int colour) {
 // cursor: from each candidate, the strikes its men would make are summed.
 void ComputerPlayers::weighbystrikes(const BattleState& s) {
     for (int i = 0; i < ncandidates_; ++i) {
-        fieldfrom(s, candidates_[i].square, FAR);
+        fieldfrom(s, candidates_[i].square, FAR, STRIKEREACH);
         int32_t worth = 0;
         for (int c = 0; c < ncontacts_; ++c) {
             const Contact& k = contacts_[c];
@@ -407,7 +415,8 @@ void ComputerPlayers::assign(const BattleState& s, int colour) {
 
 // Distances from `square` over the squares a cursor may stand on, as a colour's gradient would
 // settle with its cursor there; the search ends early once it reaches `stop`.
-void ComputerPlayers::fieldfrom(const BattleState& s, uint16_t square, uint16_t stop) {
+void ComputerPlayers::fieldfrom(const BattleState& s, uint16_t square, uint16_t stop,
+                                uint16_t reach) {
     const int squares = s.sizex * s.sizey;
     std::memset(distance_, 0xFF, sizeof(distance_[0]) * squares);
     int offset[8];
@@ -422,7 +431,7 @@ void ComputerPlayers::fieldfrom(const BattleState& s, uint16_t square, uint16_t 
             if (!open_[n] || distance_[n] != FAR) continue;
             distance_[n] = static_cast<uint16_t>(distance_[q] + 1);
             if (n == stop) return;
-            queue_[tail++] = n;
+            if (distance_[n] < reach) queue_[tail++] = n;
         }
     }
 }
@@ -443,7 +452,7 @@ bool ComputerPlayers::findpath(const BattleState& s, int cursor) {
     const uint16_t from = s.square(c.x, c.y);
     const uint16_t to = s.square(p.targetx, p.targety);
     if (from == to || !open_[to] || !open_[from]) return from == to;
-    fieldfrom(s, to, from);
+    fieldfrom(s, to, from, FAR);
     if (distance_[from] == FAR) return false;
     uint16_t at = from;
     while (at != to && p.pathlength < CursorPlan::PATHMAX) {

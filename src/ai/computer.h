@@ -72,7 +72,7 @@ public:
 
 private:
     static constexpr int MAXCONTACTS = 4096;
-    static constexpr int MAXCANDIDATES = 16;
+    static constexpr int MAXCANDIDATES = 8;
 
     // A man of the colour thinking beside an enemy man, and what striking that enemy is worth.
     struct Contact {
@@ -97,7 +97,7 @@ private:
     void weighbynearness(const BattleState& s, int colour);
     void assign(const BattleState& s, int colour);
     bool stalled(int colour);
-    void fieldfrom(const BattleState& s, uint16_t square, uint16_t stop);
+    void fieldfrom(const BattleState& s, uint16_t square, uint16_t stop, uint16_t reach);
     void aim(const BattleState& s, int cursor, uint16_t square);
     bool findpath(const BattleState& s, int cursor);
     uint8_t nextstep(const BattleState& s, int cursor);

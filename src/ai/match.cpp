@@ -99,7 +99,8 @@ std::string describe(const Match& m, const Outcome& r) {
     std::string text;
     for (int p = 0; p < m.players; ++p) {
         if (p > 0) text += " against ";
-        text += std::string(playername(m.player[p])) + " (colour " + std::to_string(m.colour[p]) + ")";
+        text +=
+            std::string(playername(m.player[p])) + " (colour " + std::to_string(m.colour[p]) + ")";
     }
     if (r.winner == -2) return text + ": no battle could be set up";
     if (r.winner < 0) return text + ": unfinished after " + std::to_string(r.frames) + " frames";

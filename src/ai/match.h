@@ -22,10 +22,10 @@ const char* playername(Player p);
 struct Match {
     int map = 0;
     uint32_t seed = 0;
-    int players = 0;           // 2..6
-    Player player[6] = {};     // by player number
-    uint8_t colour[6] = {};    // each player's colour
-    uint8_t startslot[6] = {}; // each player's cursor, whose number orders the start squares
+    int players = 0;            // 2..6
+    Player player[6] = {};      // by player number
+    uint8_t colour[6] = {};     // each player's colour
+    uint8_t startslot[6] = {};  // each player's cursor, whose number orders the start squares
 };
 
 struct Outcome {

@@ -66,7 +66,8 @@ std::string parseplayers(const std::string& value, std::vector<Player>& out) {
     size_t from = 0;
     for (;;) {
         const size_t comma = value.find(',', from);
-        const std::string name = value.substr(from, comma == std::string::npos ? comma : comma - from);
+        const std::string name =
+            value.substr(from, comma == std::string::npos ? comma : comma - from);
         Player p;
         if (!parseplayer(name, p)) return "unknown player '" + name + "'";
         out.push_back(p);

@@ -10,14 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "ai/computer.h"
+#include "ai/match.h"
 #include "display/palette.h"
 #include "display/pcx.h"
 #include "display/render.h"
 #include "display/vga.h"
 #include "input/keyinputs.h"
 #include "input/keys.h"
-#include "ai/computer.h"
-#include "ai/match.h"
 #include "options.h"
 #include "platform/headless/headless.h"
 #include "sim/setup.h"
