@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <charconv>
 
+#include "ai/computer.h"
 #include "platform/files.h"
 
 namespace zr {
@@ -32,7 +33,20 @@ bool isnumberin(std::string_view v, int low, int high) {
 
 // Each addition that the player switches on in the file has its line here.
 const std::vector<OptionSpec>& knownoptions() {
-    static const std::vector<OptionSpec> table = {};
+    static const auto islevel = [](std::string_view v) {
+        ComputerLevel level;
+        return parselevel(v, level);
+    };
+    static const std::vector<OptionSpec> table = {
+        // Who steers colour N: people (off) or the computer at a level; the set-up screen's
+        // people panel sets them.
+        {"computer.0", "off, easy, normal or hard", islevel},
+        {"computer.1", "off, easy, normal or hard", islevel},
+        {"computer.2", "off, easy, normal or hard", islevel},
+        {"computer.3", "off, easy, normal or hard", islevel},
+        {"computer.4", "off, easy, normal or hard", islevel},
+        {"computer.5", "off, easy, normal or hard", islevel},
+    };
     return table;
 }
 

@@ -3,10 +3,15 @@
 #include <cstdio>
 #include <memory>
 #include <new>
+#include <string>
+#include <vector>
 
+#include "ai/computer.h"
+#include "app/options.h"
 #include "display/palette.h"
 #include "display/pcx.h"
 #include "display/vga.h"
+#include "input/computersource.h"
 #include "input/keyinputs.h"
 #include "input/keys.h"
 #include "menus/mainmenu.h"
@@ -35,6 +40,31 @@ void flip(Game& g, int16_t page) {
     platform().waitTick();
 }
 
+std::string computeroption(int colour) { return "computer." + std::to_string(colour); }
+
+// The colours the options file gives to the computer; the others stay with people.
+ComputerChoice readcomputer(const PortOptions& options) {
+    ComputerChoice choice;
+    for (int colour = 0; colour < 6; ++colour)
+        parselevel(options.get(computeroption(colour), "off"), choice.level[colour]);
+    return choice;
+}
+
+// The people panel's choice back into the options file, which is written only when it changed:
+// a game where nobody chose the computer leaves no file behind.
+void keepcomputer(PortOptions& options, const ComputerChoice& choice) {
+    if (readcomputer(options) == choice) return;
+    for (int colour = 0; colour < 6; ++colour)
+        options.set(computeroption(colour), levelname(choice.level[colour]));
+    std::string error;
+    if (!options.write(OPTIONSNAME, &error)) std::fprintf(stderr, "zr: %s\n", error.c_str());
+}
+
+BattleEnd runbattle(Game& g, InputSource& inputs) {
+    TickPacer pacer;
+    return BattleLoop{g.battle, g.vga, inputs, pacer}.run();
+}
+
 // A battle on the map and cursors of the menus: set up over the backdrop, then played until
 // Enter, Escape or a closed window. Nothing when the set-up refuses the battle.
 BattleEnd battle(Game& g) {
@@ -53,8 +83,19 @@ BattleEnd battle(Game& g) {
     setpaltab(g.vga, g.pal);
     runscanmode(g.keys);
     KeyboardSource keys(g.keys);
-    TickPacer pacer;
-    const BattleEnd end = BattleLoop{g.battle, g.vga, keys, pacer}.run();
+    // The computer's colours over the keyboard; with none, the keyboard alone as ever. Its
+    // random source starts from the battle's, so the battle and its computer players are one
+    // deterministic whole.
+    std::unique_ptr<ComputerPlayers> players;
+    if (g.menu.computer.any()) players.reset(new (std::nothrow) ComputerPlayers());
+    BattleEnd end;
+    if (players) {
+        players->start(g.battle, g.menu.computer, g.battle.rng.state);
+        ComputerSource computer(keys, *players);
+        end = runbattle(g, computer);
+    } else {
+        end = runbattle(g, keys);
+    }
     leavescanmode(g.keys);
     return end;
 }
@@ -69,6 +110,12 @@ int theprog(Game& g) {
         std::fputs("zr: no valid map (zrtab???.pcx) in the game folder\n", stderr);
         return STATUSNOMAP;
     }
+    // The port's own options, reported once when something in them is not understood.
+    std::vector<std::string> warnings;
+    PortOptions options = PortOptions::read(OPTIONSNAME, warnings);
+    for (const std::string& w : warnings) std::fprintf(stderr, "zr: %s\n", w.c_str());
+    g.menu.computer = readcomputer(options);
+
     init320200(g.vga);
     for (int16_t i = 0; i < 4; ++i) g.vga.erasepage(i);
     // The frame counter takes over from the loop that erased the pages, and is never reset
@@ -89,13 +136,16 @@ int theprog(Game& g) {
     choseindir(menus);
     g.vga.setpage(2);
     setcadre(menus);
+    menus.draw().peoplelevels(g.menu.computer);
     flip(g, 0);
     setpaltab(g.vga, g.pal);
 
     for (;;) {
         g.vga.setpage(2);
         flip(g, 2);
-        if (choixduroi(menus) != LEAVEPLAY) break;
+        const int16_t leave = choixduroi(menus);
+        if (leave != LEAVECLOSED) keepcomputer(options, g.menu.computer);
+        if (leave != LEAVEPLAY) break;
         if (battle(g) != BattleEnd::Enter) break;
     }
 

@@ -131,6 +131,23 @@ void MenuDrawing::placeletter(int16_t r, int16_t k, int16_t letter) {
     displetter(6 * k + 2 * (k / 4) + 3, 13 * r + 21, letter);
 }
 
+namespace {
+
+// The level's word, in cursor letters (1 = A).
+struct LevelWord {
+    int16_t length;
+    int16_t letters[6];
+};
+constexpr LevelWord levelwords[COMPUTERLEVELS] = {
+    {0, {}}, {4, {5, 1, 19, 25}}, {6, {14, 15, 18, 13, 1, 12}}, {4, {8, 1, 18, 4}}};
+
+constexpr int16_t PEOPLETOP = 3, PEOPLEBOTTOM = 95;  // inside the columns' outlines
+constexpr int16_t WORDSCALE = 2, WORDSTEP = 14;      // a glyph drawn twice as large, one a step
+
+int16_t peoplecolumnx(int16_t k) { return static_cast<int16_t>(11 * k + 2 * (k / 6) + 183); }
+
+}  // namespace
+
 void MenuDrawing::peoplezerobox(uint8_t coul) { box(159, 1, 182, 97, coul); }
 
 void MenuDrawing::peoplegroupbox(int16_t h, uint8_t coul) {
@@ -138,8 +155,36 @@ void MenuDrawing::peoplegroupbox(int16_t h, uint8_t coul) {
 }
 
 void MenuDrawing::peoplecolumnbox(int16_t k, uint8_t coul) {
-    int16_t x = 11 * k + 2 * (k / 6) + 183;
+    int16_t x = peoplecolumnx(k);
     box(x, 2, x + 11, 96, coul);
+}
+
+void MenuDrawing::peoplelevel(int16_t colour, ComputerLevel level) {
+    const bool computer = level != ComputerLevel::Off;
+    for (int16_t k = static_cast<int16_t>(2 * colour); k < 2 * colour + 2; k++) {
+        const int16_t x = peoplecolumnx(k);
+        for (int16_t y = PEOPLETOP; y <= PEOPLEBOTTOM; y++)
+            for (int16_t i = x + 1; i <= x + 10; i++)
+                vga.setpix(i, y, computer ? uint8_t(80 + 32 * colour + rng.random(16)) : MENUBACK);
+    }
+    if (!computer) return;
+    // The word down the first column, dark on the colour, in the middle of its height.
+    const LevelWord& w = levelwords[static_cast<int>(level) & 3];
+    const int16_t x = static_cast<int16_t>(peoplecolumnx(static_cast<int16_t>(2 * colour)) + 3);
+    int16_t y = static_cast<int16_t>(
+        PEOPLETOP + (PEOPLEBOTTOM - PEOPLETOP + 1 - (w.length * WORDSTEP - 2)) / 2);
+    for (int16_t n = 0; n < w.length; n++, y += WORDSTEP) {
+        const uint8_t* glyph = &graphletter[w.letters[n] * 18];
+        for (int16_t r = 0; r < 6 * WORDSCALE; r++)
+            for (int16_t c = 0; c < 3 * WORDSCALE; c++)
+                if (glyph[(r / WORDSCALE) * 3 + c / WORDSCALE] != 0)
+                    vga.setpix(x + c, y + r, MENUBACK);
+    }
+}
+
+void MenuDrawing::peoplelevels(const ComputerChoice& choice) {
+    for (int16_t colour = 0; colour < 6; colour++)
+        if (choice.level[colour] != ComputerLevel::Off) peoplelevel(colour, choice.level[colour]);
 }
 
 void MenuDrawing::keyletterbox(int16_t k, uint8_t coul) {

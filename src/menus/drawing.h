@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "ai/computer.h"
 #include "display/vga.h"
 #include "sim/random.h"
 #include "sim/state.h"
@@ -45,6 +46,12 @@ struct MenuDrawing {
     void peoplezerobox(uint8_t coul);
     void peoplegroupbox(int16_t h, uint8_t coul);
     void peoplecolumnbox(int16_t k, uint8_t coul);
+    // People panel, a colour 0..5 given to the computer: its two columns (2 colour, 2 colour + 1)
+    // painted in the colour's band shades with the level written down them; for people, the
+    // columns emptied as they were.
+    void peoplelevel(int16_t colour, ComputerLevel level);
+    // Every colour given to the computer, as the set-up screen shows it at the start.
+    void peoplelevels(const ComputerChoice& choice);
     // Key panel: the letter row of the 26 cursors and the cross of a cursor's five keys.
     void keyletterbox(int16_t k, uint8_t coul);
     void keyletter(int16_t k);

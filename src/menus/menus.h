@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "ai/computer.h"
 #include "display/palette.h"
 #include "display/vga.h"
 #include "input/keys.h"
@@ -17,7 +18,8 @@ namespace zr {
 struct MenuState {
     Settings set;
     int16_t curx = 0, cury = 0;  // cursor panel: place column 0..23 of team row 0..5
-    int16_t peoplex = 0;         // people panel: position 0..12; nothing else reads it
+    int16_t peoplex = 0;         // people panel: position 0..12
+    ComputerChoice computer;     // people panel: the colours the computer steers, and how well
     int16_t keyx = 0;            // key panel: the cursor whose keys a Space defines
     uint8_t caseencours = 0;     // the panel that holds the keyboard; the menu resumes there
 };

@@ -65,6 +65,24 @@ void peoplehighlight(Menus& m, uint8_t coul) {
     d.peoplecolumnbox(m.st.peoplex - 1, coul);
 }
 
+// Space on a colour's column steps the colour through people, easy, normal and hard; on position
+// 0 it gives every colour back to people.
+void changelevel(Menus& m) {
+    ComputerChoice& choice = m.st.computer;
+    if (m.st.peoplex == 0) {
+        for (int16_t colour = 0; colour < 6; colour++)
+            if (choice.level[colour] != ComputerLevel::Off) {
+                choice.level[colour] = ComputerLevel::Off;
+                m.draw().peoplelevel(colour, ComputerLevel::Off);
+            }
+        return;
+    }
+    const int16_t colour = (m.st.peoplex - 1) / 2;
+    ComputerLevel& level = choice.level[colour];
+    level = static_cast<ComputerLevel>((static_cast<int>(level) + 1) % COMPUTERLEVELS);
+    m.draw().peoplelevel(colour, level);
+}
+
 void keyhighlight(Menus& m, uint8_t coul) { m.draw().keyletterbox(m.st.keyx, coul); }
 
 // The five keys are asked for in the order of the cross, and all five must be given; a closed
@@ -142,6 +160,8 @@ int16_t choixpeople(Menus& m) {
             if (scan == SCANLEFT) m.st.peoplex--;
             m.st.peoplex = wrap(m.st.peoplex, 13);
             peoplehighlight(m, MENULIT);
+        } else if (code == KEYSPACE) {
+            changelevel(m);
         }
         leave = leavecode(code);
     }

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "ai/computer.h"
+#include "ai/match.h"
 #include "display/palette.h"
 #include "display/pcx.h"
 #include "display/render.h"
@@ -77,6 +79,7 @@ struct World {
     Screen vga;
     Palettes pal;
     KeyTables keys;
+    ComputerPlayers computer;
 };
 
 int run(const Options& o) {
@@ -104,40 +107,55 @@ int run(const Options& o) {
     w->vga.erasepage(0);
     w->vga.erasepage(1);
     runscanmode(w->keys);
+    // The computer's random source starts from the battle's, as in the game.
+    w->computer.start(battle, o.computer, battle.rng.state);
+    const bool untilwon = o.untilwon >= 0;
+    const int64_t frames = untilwon ? o.untilwon : o.frames;
+    int64_t ran = 0;
+    int winner = -1;
     size_t next = 0;
     const auto start = std::chrono::steady_clock::now();
-    for (int64_t f = 0; f < o.frames; f++) {
+    for (int64_t f = 0; f < frames; f++) {
         // Events of frame f arrive between frames f-1 and f, through the keyboard's byte rule.
         for (; next < events.size() && events[next].frame == f; next++) {
             w->keys.DEPOTEINT09H(uint8_t(events[next].scan | (events[next].down ? 0 : 0x80)));
         }
         // A battle frame as the game's loop runs it; Enter and Escape end nothing here.
-        const FrameInputs in = keyinputs(w->keys, battle.cursor);
+        FrameInputs in = keyinputs(w->keys, battle.cursor);
         w->keys.resetkeys();
+        w->computer.steer(battle, in);
         const int16_t page = battle.frame % 2;
         step(battle, in);
         drawbattle(battle, w->vga.page(page));
+        ran = f + 1;
+        if (untilwon && (winner = soleholder(battle)) >= 0) break;
     }
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
     leavescanmode(w->keys);
 
     if (o.bench) {
-        const double fps = took.count() > 0 ? double(o.frames) / took.count() : 0;
+        const double fps = took.count() > 0 ? double(ran) / took.count() : 0;
         std::fprintf(stderr, "zr-sim: %lld frames in %.3f s: %.1f frames per second\n",
-                     static_cast<long long>(o.frames), took.count(), fps);
+                     static_cast<long long>(ran), took.count(), fps);
     }
     if (!o.dump.empty() &&
         !writefile(o.dump, battle.bigtab,
                    size_t(battle.sizex) * size_t(battle.sizey) * sizeof(ALLIN16))) {
         return fail(FAILED, "cannot write '" + o.dump + "'");
     }
-    const int lastpage = o.frames > 0 ? int((o.frames - 1) % 2) : 0;
+    const int lastpage = ran > 0 ? int((ran - 1) % 2) : 0;
     if (!o.page.empty() && !writefile(o.page, w->vga.page(int16_t(lastpage)), PAGESIZE)) {
         return fail(FAILED, "cannot write '" + o.page + "'");
     }
     std::printf("howmany");
     for (int16_t c = 0; c < 6; c++) std::printf(" %d", battle.stillhowmany(c));
     std::printf("\n");
+    if (untilwon) {
+        if (winner >= 0)
+            std::printf("won %d at frame %lld\n", winner, static_cast<long long>(ran));
+        else
+            std::printf("unfinished after %lld frames\n", static_cast<long long>(ran));
+    }
     return DONE;
 }
 

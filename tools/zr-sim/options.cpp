@@ -18,6 +18,10 @@ const char* const USAGE =
     "  --keyset L,U,D,LT,RT  scan codes (0..127) of the up, down, left, right keys of cursor L\n"
     "  --percent P           share of the free squares filled with men (0..100, default 20)\n"
     "  --frames N            battle frames run after the set-up (default 0)\n"
+    "  --computer C:LEVEL    the computer steers the cursors of colour C (0..5) at LEVEL\n"
+    "                        (easy, normal or hard); repeatable\n"
+    "  --until-won N         up to N frames, ending as soon as one colour holds every man;\n"
+    "                        a last line tells `won C at frame F` or `unfinished after N frames`\n"
     "  --keys FILE           key events, one per line: FRAME SCAN DOWN (1 down, 0 up)\n"
     "  --dump FILE           write the battlefield after the last frame, 16 bytes a square\n"
     "  --page FILE           write the 64,000 colour indices of the page last drawn\n"
@@ -72,6 +76,21 @@ std::string parsecursor(std::string_view value, Options& out) {
     return "";
 }
 
+std::string parsecomputer(std::string_view value, Options& out) {
+    const size_t colon = value.find(':');
+    int64_t c = 0;
+    ComputerLevel level = ComputerLevel::Off;
+    if (colon == std::string_view::npos || !number(value.substr(0, colon), 0, 5, c) ||
+        !parselevel(value.substr(colon + 1), level) || level == ComputerLevel::Off) {
+        return "--computer wants C:LEVEL with C in 0..5 and LEVEL easy, normal or hard, not '" +
+               std::string(value) + "'";
+    }
+    if (out.computer.level[c] != ComputerLevel::Off)
+        return "--computer " + std::to_string(c) + " given twice";
+    out.computer.level[c] = level;
+    return "";
+}
+
 std::string parsekeyset(std::string_view value, Options& out) {
     const auto f = fields(value);
     const int i = f.size() == 5 ? letter(f[0]) : -1;
@@ -112,8 +131,9 @@ std::string parseoptions(int argc, const char* const* argv, Options& out) {
             out.map = arg;
             continue;
         }
-        static const char* const withvalue[] = {"--cursor", "--keyset", "--percent", "--frames",
-                                                "--keys",   "--dump",   "--page"};
+        static const char* const withvalue[] = {"--cursor", "--keyset",   "--percent",
+                                                "--frames", "--keys",     "--dump",
+                                                "--page",   "--computer", "--until-won"};
         if (std::find(std::begin(withvalue), std::end(withvalue), arg) == std::end(withvalue)) {
             return "unknown option '" + std::string(arg) + "'";
         }
@@ -132,6 +152,11 @@ std::string parseoptions(int argc, const char* const* argv, Options& out) {
         } else if (arg == "--frames") {
             if (!number(value, 0, INT32_MAX, n)) error = "--frames wants a count 0..2147483647";
             out.frames = n;
+        } else if (arg == "--computer") {
+            error = parsecomputer(value, out);
+        } else if (arg == "--until-won") {
+            if (!number(value, 0, INT32_MAX, n)) error = "--until-won wants a count 0..2147483647";
+            out.untilwon = n;
         } else if (arg == "--keys") {
             out.keys = value;
         } else if (arg == "--dump") {
@@ -143,6 +168,7 @@ std::string parseoptions(int argc, const char* const* argv, Options& out) {
     }
     if (out.map.empty()) return "no MAP given";
     if (!anycursor) return "no --cursor given: a battle needs at least one";
+    if (out.untilwon >= 0 && out.frames != 0) return "--frames and --until-won exclude each other";
     return "";
 }
 

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "ai/computer.h"
+
 namespace zr::sim {
 
 struct CursorOption {
@@ -19,6 +21,8 @@ struct Options {
     CursorOption cursors[26];  // by cursor index, A first
     int16_t percent = 20;
     int64_t frames = 0;
+    ComputerChoice computer;  // --computer: the colours the computer steers
+    int64_t untilwon = -1;    // --until-won: frames at most, stopping once a colour holds all
     std::string keys, dump, page;
     bool bench = false;
     bool help = false;

@@ -1,0 +1,491 @@
+#include "ai/computer.h"
+
+#include <cstring>
+
+namespace zr {
+
+namespace {
+
+// What sets the levels apart: how often a colour looks again, how fast its cursors go, how often
+// it picks a target without looking, and which judgements it makes.
+struct Traits {
+    int16_t thinkevery;  // frames between two thoughts of a colour
+    int16_t stepevery;   // its cursors step on one frame in this many
+    int16_t blunder;     // chances in 256 that a thought takes any target at all
+    int16_t pockets;     // enemy groups it considers besides the enemy cursors
+    int16_t behind;      // places past enemies in contact it considers
+    bool strikes;        // foresees which enemies its men will strike from each target
+    bool finishes;       // values striking weakened enemies more
+    bool defends;        // values striking the enemies that strike its own men more
+};
+
+constexpr Traits traits[COMPUTERLEVELS] = {
+    {0, 1, 0, 0, 0, false, false, false},    // off: never asked
+    {48, 2, 48, 1, 2, false, false, false},  // easy
+    {20, 1, 12, 2, 2, true, false, false},   // normal
+    {8, 1, 0, 3, 3, true, true, true},       // hard
+};
+
+const Traits& traitsof(ComputerLevel level) { return traits[static_cast<int>(level)]; }
+
+constexpr const char* levelnames[COMPUTERLEVELS] = {"off", "easy", "normal", "hard"};
+
+constexpr int8_t DX[8] = {0, 1, 0, -1, 1, 1, -1, -1};
+constexpr int8_t DY[8] = {-1, 0, 1, 0, -1, 1, 1, -1};
+constexpr uint16_t FAR = 0xFFFF;
+
+// Weights of the judgement, in the survey's units of strength (a man in full health is 31).
+constexpr int32_t DISTANCEWEIGHT = 120;  // per cell between its army and an enemy group
+constexpr int16_t POCKET = 16;           // squares past the front it looks for the far side
+constexpr uint16_t STRIKEREACH = 40;     // squares from a target its strikes are foreseen
+constexpr int32_t COURSE = 30;           // percent more its present target is worth
+constexpr int16_t BEHIND = 6;            // squares past an enemy in contact
+constexpr int16_t SPREAD = 12;           // squares between the targets of two cursors
+constexpr int32_t PATIENCE = 600;        // frames without more men before it tries elsewhere
+constexpr int32_t PROBING = 240;         // frames it then tries targets drawn at random
+
+// A man's strength as the survey counts it: his health in 32 steps.
+inline uint16_t health(const ALLIN16& sq) {
+    return static_cast<uint16_t>((sq.screendata[0] | (sq.screendata[1] << 8)) & 0x1FFF);
+}
+
+inline int mancolour(const ALLIN16& sq) {
+    const uint8_t b = sq.screendata[1];
+    return b >= 0x40 ? (b >> 5) - 2 : -1;
+}
+
+int16_t absolute(int16_t v) { return v < 0 ? static_cast<int16_t>(-v) : v; }
+
+int32_t squared(int32_t dx, int32_t dy) { return dx * dx + dy * dy; }
+
+// The sum of one side's forces over the cells within `radius` cells of cell c.
+uint32_t around(const Survey& v, const uint32_t* force, int c, int radius) {
+    const int cx = c % v.cellsx, cy = c / v.cellsx;
+    uint32_t sum = 0;
+    for (int y = cy - radius; y <= cy + radius; ++y)
+        for (int x = cx - radius; x <= cx + radius; ++x)
+            if (x >= 0 && y >= 0 && x < v.cellsx && y < v.cellsy) sum += force[y * v.cellsx + x];
+    return sum;
+}
+
+int16_t celldistance(const Survey& v, int a, int b) {
+    const int16_t dx = absolute(static_cast<int16_t>(a % v.cellsx - b % v.cellsx));
+    const int16_t dy = absolute(static_cast<int16_t>(a / v.cellsx - b / v.cellsx));
+    return maxi(dx, dy);
+}
+
+// The enemy man of a cell nearest to a point: the front there, seen from that point.
+uint16_t nearestenemy(const BattleState& s, const Survey& v, int c, int colour, int32_t px,
+                      int32_t py) {
+    const int16_t x0 = maxi(static_cast<int16_t>((c % v.cellsx) * v.cellsize), 1);
+    const int16_t y0 = maxi(static_cast<int16_t>((c / v.cellsx) * v.cellsize), 1);
+    const int16_t x1 =
+        mini(static_cast<int16_t>(x0 + v.cellsize), static_cast<int16_t>(s.sizex - 1));
+    const int16_t y1 =
+        mini(static_cast<int16_t>(y0 + v.cellsize), static_cast<int16_t>(s.sizey - 1));
+    uint16_t best = s.square(x0, y0);
+    int32_t bestd = INT32_MAX;
+    for (int16_t y = y0; y < y1; ++y)
+        for (int16_t x = x0; x < x1; ++x) {
+            const int k = mancolour(s.bigtab[s.square(x, y)]);
+            const int32_t d = squared(x - px, y - py);
+            if (k >= 0 && k != colour && d < bestd) bestd = d, best = s.square(x, y);
+        }
+    return best;
+}
+
+// The far side of the enemies beyond a front: the enemy man within POCKET squares of it who
+// stands farthest from the point the colour's men come from. A cursor there has those enemies
+// between itself and the colour's men, who then strike them hard.
+uint16_t farside(const BattleState& s, int colour, uint16_t front, int32_t px, int32_t py) {
+    const int16_t fx = static_cast<int16_t>(front % s.sizex);
+    const int16_t fy = static_cast<int16_t>(front / s.sizex);
+    uint16_t best = front;
+    int32_t farthest = squared(fx - px, fy - py);
+    const int16_t ylow = maxi(1, static_cast<int16_t>(fy - POCKET));
+    const int16_t yhigh =
+        mini(static_cast<int16_t>(s.sizey - 2), static_cast<int16_t>(fy + POCKET));
+    const int16_t xlow = maxi(1, static_cast<int16_t>(fx - POCKET));
+    const int16_t xhigh =
+        mini(static_cast<int16_t>(s.sizex - 2), static_cast<int16_t>(fx + POCKET));
+    for (int16_t y = ylow; y <= yhigh; ++y)
+        for (int16_t x = xlow; x <= xhigh; ++x) {
+            const int k = mancolour(s.bigtab[s.square(x, y)]);
+            const int32_t d = squared(x - px, y - py);
+            if (k >= 0 && k != colour && d > farthest) farthest = d, best = s.square(x, y);
+        }
+    return best;
+}
+
+}  // namespace
+
+const char* levelname(ComputerLevel level) { return levelnames[static_cast<int>(level) & 3]; }
+
+bool parselevel(std::string_view name, ComputerLevel& level) {
+    for (int i = 0; i < COMPUTERLEVELS; ++i)
+        if (name == levelnames[i]) {
+            level = static_cast<ComputerLevel>(i);
+            return true;
+        }
+    return false;
+}
+
+bool ComputerChoice::any() const {
+    for (ComputerLevel l : level)
+        if (l != ComputerLevel::Off) return true;
+    return false;
+}
+
+void ComputerPlayers::start(const BattleState& s, const ComputerChoice& choice, uint32_t seed) {
+    choice_ = choice;
+    random_ = seed;
+    now_ = 0;
+    for (int k = 0; k < 6; ++k) {
+        due_[k] = k;
+        mostmen_[k] = 0;
+        gained_[k] = 0;
+        probing_[k] = 0;
+    }
+    for (int i = 0; i < 26; ++i) {
+        const CURSOR& c = s.cursor[i];
+        plans_[i] = CursorPlan{};
+        plans_[i].steered =
+            c.actif != 0 && c.color < 6 && choice.level[c.color] != ComputerLevel::Off;
+        plans_[i].targetx = c.x;
+        plans_[i].targety = c.y;
+    }
+    std::memset(open_, 0, sizeof open_);
+    for (int16_t y = 1; y <= s.sizey - 2; ++y)
+        for (int16_t x = 1; x <= s.sizex - 2; ++x) open_[s.square(x, y)] = cangoto(s, x, y) != 0;
+    // Cells of at least 8 squares, and never more than the survey holds.
+    int16_t size = 8;
+    while ((s.sizex + size - 1) / size > 32 || (s.sizey + size - 1) / size > 32) size += 8;
+    survey_.cellsize = size;
+    survey_.cellsx = static_cast<int16_t>((s.sizex + size - 1) / size);
+    survey_.cellsy = static_cast<int16_t>((s.sizey + size - 1) / size);
+    survey_.taken = -1;
+}
+
+int16_t ComputerPlayers::draw(int16_t n) {
+    random_ = random_ * 1103515245u + 12345u;
+    return static_cast<int16_t>((((random_ >> 16) & 0x7FFF) * static_cast<uint32_t>(n)) >> 15);
+}
+
+void ComputerPlayers::steer(const BattleState& s, FrameInputs& in) {
+    ++now_;
+    int thinker = -1;
+    for (int k = 0; k < 6; ++k) {
+        if (choice_.level[k] == ComputerLevel::Off || s.stillhowmany(static_cast<int16_t>(k)) == 0)
+            continue;
+        if (due_[k] <= now_ && (thinker < 0 || due_[k] < due_[thinker])) thinker = k;
+    }
+    if (thinker >= 0) {
+        think(s, thinker);
+        due_[thinker] = now_ + traitsof(choice_.level[thinker]).thinkevery;
+    }
+    for (int i = 0; i < 26; ++i)
+        if (plans_[i].steered) in.dirs[i] = nextstep(s, i);
+}
+
+void ComputerPlayers::think(const BattleState& s, int colour) {
+    if (survey_.taken != now_) survey(s);
+    if (survey_.totalmen[colour] == 0) return;
+    const Traits& t = traitsof(choice_.level[colour]);
+    findcontacts(s, colour);
+    gathercandidates(s, colour);
+    if (ncandidates_ == 0) return;
+    if (stalled(colour) || draw(256) < t.blunder) {
+        // Anything but the usual choice: a target drawn at random.
+        const int pick = draw(static_cast<int16_t>(ncandidates_));
+        for (int i = 0; i < ncandidates_; ++i) candidates_[i].worth = i == pick ? 1 : 0;
+    } else if (t.strikes && ncontacts_ > 0) {
+        weighbystrikes(s);
+        keepcourse(s, colour);
+    } else {
+        weighbynearness(s, colour);
+    }
+    assign(s, colour);
+}
+
+void ComputerPlayers::survey(const BattleState& s) {
+    Survey& v = survey_;
+    v.taken = now_;
+    const int n = v.cellsx * v.cellsy;
+    std::memset(v.men, 0, sizeof(v.men[0]) * n);
+    std::memset(v.health, 0, sizeof(v.health[0]) * n);
+    std::memset(v.totalmen, 0, sizeof v.totalmen);
+    std::memset(v.sumx, 0, sizeof v.sumx);
+    std::memset(v.sumy, 0, sizeof v.sumy);
+    for (int16_t y = 1; y <= s.sizey - 2; ++y) {
+        const ALLIN16* row = s.bigtab + y * s.sizex;
+        for (int16_t x = 1; x <= s.sizex - 2; ++x) {
+            const int k = mancolour(row[x]);
+            if (k < 0) continue;
+            const int16_t c = v.cellof(x, y);
+            ++v.men[c][k];
+            v.health[c][k] += health(row[x]) >> 8;
+            ++v.totalmen[k];
+            v.sumx[k] += x;
+            v.sumy[k] += y;
+        }
+    }
+}
+
+// A colour that has not held more men for a long time tries targets drawn at random for a while:
+// what it did was not working.
+bool ComputerPlayers::stalled(int colour) {
+    const int32_t men = survey_.totalmen[colour];
+    if (men > mostmen_[colour]) {
+        mostmen_[colour] = men;
+        gained_[colour] = now_;
+    }
+    if (probing_[colour] > now_) return true;
+    if (now_ - gained_[colour] < PATIENCE) return false;
+    probing_[colour] = now_ + PROBING;
+    gained_[colour] = now_ + PROBING;
+    mostmen_[colour] = men;
+    return true;
+}
+
+// Past an enemy man in contact, seen from the man of the colour beside him: a cursor there has
+// him, and those around him, between itself and the colour's men.
+uint16_t ComputerPlayers::behind(const BattleState& s, const Contact& k) const {
+    const int16_t ex = static_cast<int16_t>(k.enemy % s.sizex),
+                  ey = static_cast<int16_t>(k.enemy / s.sizex);
+    const int16_t dx = static_cast<int16_t>(ex - k.ours % s.sizex);
+    const int16_t dy = static_cast<int16_t>(ey - k.ours / s.sizex);
+    // Out along the line until a wall stops it.
+    uint16_t last = k.enemy;
+    for (int16_t step = 1; step <= BEHIND; ++step) {
+        const int16_t x = static_cast<int16_t>(ex + dx * step),
+                      y = static_cast<int16_t>(ey + dy * step);
+        if (x < 1 || y < 1 || x > s.sizex - 2 || y > s.sizey - 2 || !open_[s.square(x, y)]) break;
+        last = s.square(x, y);
+    }
+    return last;
+}
+
+void ComputerPlayers::addcandidate(uint16_t square) {
+    if (!open_[square] || ncandidates_ == MAXCANDIDATES) return;
+    for (int i = 0; i < ncandidates_; ++i)
+        if (candidates_[i].square == square) return;
+    candidates_[ncandidates_++] = {square, 0};
+}
+
+// Where its cursors might go: the enemy cursors, where the enemy men crowd; the far side of the
+// enemy groups it judges best placed; and where its cursors are heading now.
+void ComputerPlayers::gathercandidates(const BattleState& s, int colour) {
+    ncandidates_ = 0;
+    for (const CURSOR& c : s.cursor)
+        if (c.actif && c.visible && c.color != colour && s.stillhowmany(c.color) != 0)
+            addcandidate(s.square(c.x, c.y));
+    rankbycells(s, colour, traitsof(choice_.level[colour]).pockets);
+    for (int i = 0; i < traitsof(choice_.level[colour]).behind && ncontacts_ > 0; ++i)
+        addcandidate(behind(s, contacts_[draw(static_cast<int16_t>(mini(ncontacts_, 32767)))]));
+    for (int i = 0; i < 26; ++i)
+        if (plans_[i].steered && s.cursor[i].color == colour && s.cursor[i].visible)
+            addcandidate(s.square(plans_[i].targetx, plans_[i].targety));
+}
+
+// The enemy groups where its men, gathered around, outnumber the enemy most for the least way;
+// the far side of the best few becomes a candidate.
+void ComputerPlayers::rankbycells(const BattleState& s, int colour, int pockets) {
+    const Survey& v = survey_;
+    const int n = v.cellsx * v.cellsy;
+    uint32_t ours[Survey::MAXCELLS], theirs[Survey::MAXCELLS];
+    for (int c = 0; c < n; ++c) {
+        ours[c] = v.health[c][colour];
+        theirs[c] = 0;
+        for (int j = 0; j < 6; ++j)
+            if (j != colour) theirs[c] += v.health[c][j] + v.men[c][j];
+    }
+    const int32_t ax = v.sumx[colour] / v.totalmen[colour];
+    const int32_t ay = v.sumy[colour] / v.totalmen[colour];
+    const int centre = v.cellof(static_cast<int16_t>(ax), static_cast<int16_t>(ay));
+    int chosen[Survey::MAXCELLS];
+    int nchosen = 0;
+    for (int p = 0; p < pockets; ++p) {
+        int best = -1;
+        int32_t bestworth = 0;
+        for (int c = 0; c < n; ++c) {
+            if (theirs[c] == 0) continue;
+            bool taken = false;
+            for (int i = 0; i < nchosen; ++i) taken = taken || celldistance(v, c, chosen[i]) < 2;
+            if (taken) continue;
+            const int32_t worth = static_cast<int32_t>(around(v, ours, c, 2)) -
+                                  static_cast<int32_t>(around(v, theirs, c, 1)) -
+                                  DISTANCEWEIGHT * celldistance(v, c, centre);
+            if (best < 0 || worth > bestworth) best = c, bestworth = worth;
+        }
+        if (best < 0) break;
+        chosen[nchosen++] = best;
+        addcandidate(farside(s, colour, nearestenemy(s, v, best, colour, ax, ay), ax, ay));
+    }
+}
+
+// Every man of the colour beside an enemy man; for a hard colour, striking a weakened enemy or
+// one that strikes its men is worth more.
+void ComputerPlayers::findcontacts(const BattleState& s, int colour) {
+    const Traits& t = traitsof(choice_.level[colour]);
+    ncontacts_ = 0;
+    for (int16_t y = 1; y <= s.sizey - 2; ++y)
+        for (int16_t x = 1; x <= s.sizex - 2; ++x) {
+            const uint16_t o = s.square(x, y);
+            if (mancolour(s.bigtab[o]) != colour) continue;
+            for (int d = 0; d < 8; ++d) {
+                const uint16_t e =
+                    s.square(static_cast<int16_t>(x + DX[d]), static_cast<int16_t>(y + DY[d]));
+                const int k = mancolour(s.bigtab[e]);
+                if (k < 0 || k == colour) continue;
+                if (ncontacts_ == MAXCONTACTS) return;
+                int16_t worth = 2;
+                if (t.finishes)
+                    worth = static_cast<int16_t>(worth + ((8191 - health(s.bigtab[e])) >> 11));
+                if (t.defends && s.bigtab[o].gradient[k] < s.bigtab[e].gradient[k]) worth += 3;
+                contacts_[ncontacts_++] = {o, e, worth};
+            }
+        }
+}
+
+// A man strikes hard the enemy beside him who stands lower on his colour's gradient, nearer the
+// cursor: from each candidate, the strikes its men would make are summed.
+void ComputerPlayers::weighbystrikes(const BattleState& s) {
+    for (int i = 0; i < ncandidates_; ++i) {
+        fieldfrom(s, candidates_[i].square, FAR, STRIKEREACH);
+        int32_t worth = 0;
+        for (int c = 0; c < ncontacts_; ++c) {
+            const Contact& k = contacts_[c];
+            if (distance_[k.enemy] < distance_[k.ours]) worth += k.worth;
+        }
+        candidates_[i].worth = worth;
+    }
+}
+
+// A colour keeps to its course unless another is clearly better: its men need time to follow a
+// cursor, and a cursor that turns every thought leads them nowhere.
+void ComputerPlayers::keepcourse(const BattleState& s, int colour) {
+    for (int i = 0; i < 26; ++i) {
+        if (!plans_[i].steered || s.cursor[i].color != colour || !s.cursor[i].visible) continue;
+        const uint16_t q = s.square(plans_[i].targetx, plans_[i].targety);
+        for (int c = 0; c < ncandidates_; ++c)
+            if (candidates_[c].square == q)
+                candidates_[c].worth += candidates_[c].worth * COURSE / 100 + 1;
+    }
+}
+
+// Without enemies at hand: the candidate nearest its men (for the easy level, nearest its
+// first cursor).
+void ComputerPlayers::weighbynearness(const BattleState& s, int colour) {
+    const Survey& v = survey_;
+    int32_t px = v.sumx[colour] / v.totalmen[colour], py = v.sumy[colour] / v.totalmen[colour];
+    if (choice_.level[colour] == ComputerLevel::Easy)
+        for (int i = 0; i < 26; ++i)
+            if (plans_[i].steered && s.cursor[i].color == colour && s.cursor[i].visible) {
+                px = s.cursor[i].x, py = s.cursor[i].y;
+                break;
+            }
+    for (int i = 0; i < ncandidates_; ++i) {
+        const uint16_t q = candidates_[i].square;
+        candidates_[i].worth = -squared(q % s.sizex - px, q / s.sizex - py);
+    }
+}
+
+// The best candidate to the first cursor, to each other cursor the best one far enough from
+// those already given, or the best again.
+void ComputerPlayers::assign(const BattleState& s, int colour) {
+    uint16_t given[26];
+    int ngiven = 0;
+    for (int i = 0; i < 26; ++i) {
+        if (!plans_[i].steered || s.cursor[i].color != colour || !s.cursor[i].visible) continue;
+        int best = 0, bestfar = -1;
+        for (int c = 0; c < ncandidates_; ++c) {
+            const Candidate& k = candidates_[c];
+            if (k.worth > candidates_[best].worth) best = c;
+            bool far = true;
+            for (int g = 0; g < ngiven; ++g)
+                far = far && squared(k.square % s.sizex - given[g] % s.sizex,
+                                     k.square / s.sizex - given[g] / s.sizex) >= SPREAD * SPREAD;
+            if (far && (bestfar < 0 || k.worth > candidates_[bestfar].worth)) bestfar = c;
+        }
+        const uint16_t square = candidates_[bestfar >= 0 ? bestfar : best].square;
+        given[ngiven++] = square;
+        aim(s, i, square);
+    }
+}
+
+// Distances from `square` over the squares a cursor may stand on, as a colour's gradient would
+// settle with its cursor there; the search ends early once it reaches `stop`.
+void ComputerPlayers::fieldfrom(const BattleState& s, uint16_t square, uint16_t stop,
+                                uint16_t reach) {
+    const int squares = s.sizex * s.sizey;
+    std::memset(distance_, 0xFF, sizeof(distance_[0]) * squares);
+    int offset[8];
+    for (int d = 0; d < 8; ++d) offset[d] = DY[d] * s.sizex + DX[d];
+    int head = 0, tail = 0;
+    distance_[square] = 0;
+    queue_[tail++] = square;
+    while (head < tail) {
+        const uint16_t q = queue_[head++];
+        for (int d = 0; d < 8; ++d) {
+            const uint16_t n = static_cast<uint16_t>(q + offset[d]);
+            if (!open_[n] || distance_[n] != FAR) continue;
+            distance_[n] = static_cast<uint16_t>(distance_[q] + 1);
+            if (n == stop) return;
+            if (distance_[n] < reach) queue_[tail++] = n;
+        }
+    }
+}
+
+void ComputerPlayers::aim(const BattleState& s, int cursor, uint16_t square) {
+    CursorPlan& p = plans_[cursor];
+    p.targetx = static_cast<int16_t>(square % s.sizex);
+    p.targety = static_cast<int16_t>(square / s.sizex);
+    findpath(s, cursor);
+}
+
+// The way from the cursor to its target: a search out from the target until it reaches the
+// cursor, then from the cursor one square nearer at each step.
+bool ComputerPlayers::findpath(const BattleState& s, int cursor) {
+    CursorPlan& p = plans_[cursor];
+    const CURSOR& c = s.cursor[cursor];
+    p.pathlength = p.pathnext = 0;
+    const uint16_t from = s.square(c.x, c.y);
+    const uint16_t to = s.square(p.targetx, p.targety);
+    if (from == to || !open_[to] || !open_[from]) return from == to;
+    fieldfrom(s, to, from, FAR);
+    if (distance_[from] == FAR) return false;
+    uint16_t at = from;
+    while (at != to && p.pathlength < CursorPlan::PATHMAX) {
+        for (int d = 0; d < 8; ++d) {
+            const uint16_t n = static_cast<uint16_t>(at + DY[d] * s.sizex + DX[d]);
+            if (open_[n] && distance_[n] == distance_[at] - 1) {
+                at = n;
+                break;
+            }
+        }
+        p.path[p.pathlength++] = at;
+    }
+    return true;
+}
+
+// The bits that take a cursor one square along its path; none once it is there, or when it is
+// off its path (it waits for its colour's next thought).
+uint8_t ComputerPlayers::nextstep(const BattleState& s, int cursor) {
+    CursorPlan& p = plans_[cursor];
+    const CURSOR& c = s.cursor[cursor];
+    const uint16_t here = s.square(c.x, c.y);
+    if (p.pathnext < p.pathlength && p.path[p.pathnext] == here) ++p.pathnext;
+    if (p.pathnext >= p.pathlength) return 0;
+    if ((now_ + cursor) % traitsof(choice_.level[c.color]).stepevery != 0) return 0;
+    const uint16_t next = p.path[p.pathnext];
+    const int16_t dx = static_cast<int16_t>(next % s.sizex - c.x);
+    const int16_t dy = static_cast<int16_t>(next / s.sizex - c.y);
+    if (absolute(dx) > 1 || absolute(dy) > 1) {
+        p.pathlength = 0;
+        return 0;
+    }
+    return static_cast<uint8_t>((dy < 0 ? DIRUP : 0) | (dy > 0 ? DIRDOWN : 0) |
+                                (dx < 0 ? DIRLEFT : 0) | (dx > 0 ? DIRRIGHT : 0));
+}
+
+}  // namespace zr

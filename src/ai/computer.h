@@ -1,0 +1,128 @@
+// The computer players: colours whose cursors the computer steers. They look at the battle as it
+// stands (squares, men, cursors, gradients) and answer with direction bits, the same four bits a
+// person's keys give, so recordings and other machines carry their play like anyone else's.
+//
+// Everything here is a value: integer arithmetic only, its own random source, no clock and no
+// address taken into account, so the same battle gives the same moves on every machine, every run
+// and every thread.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "sim/state.h"
+#include "sim/step.h"
+
+namespace zr {
+
+enum class ComputerLevel : uint8_t { Off = 0, Easy = 1, Normal = 2, Hard = 3 };
+constexpr int COMPUTERLEVELS = 4;
+
+// "off", "easy", "normal", "hard"; and back, false for anything else.
+const char* levelname(ComputerLevel level);
+bool parselevel(std::string_view name, ComputerLevel& level);
+
+// Who steers each colour: Off for people.
+struct ComputerChoice {
+    ComputerLevel level[6] = {};
+
+    bool any() const;
+    bool operator==(const ComputerChoice&) const = default;
+};
+
+// The computer's view of the battlefield, taken when a colour thinks: the field cut into cells
+// of a few squares, with the men and their health per colour in each.
+struct Survey {
+    static constexpr int MAXCELLS = 32 * 32;
+    int16_t cellsize = 8, cellsx = 0, cellsy = 0;
+    int32_t taken = -1;  // the computer's frame of the last survey
+    uint16_t men[MAXCELLS][6];
+    uint32_t health[MAXCELLS][6];
+    int32_t totalmen[6];
+    int32_t sumx[6], sumy[6];  // for each colour's centre of mass
+
+    int16_t cellof(int16_t x, int16_t y) const {
+        return static_cast<int16_t>((y / cellsize) * cellsx + x / cellsize);
+    }
+};
+
+// Where one cursor is heading and the squares of its way there.
+struct CursorPlan {
+    static constexpr int PATHMAX = 96;
+    bool steered = false;  // one of the computer's cursors
+    int16_t targetx = 0, targety = 0;
+    uint16_t path[PATHMAX];  // square numbers, the next step first
+    int16_t pathlength = 0, pathnext = 0;
+};
+
+class ComputerPlayers {
+public:
+    // A battle just set up: the colours given to the computer take their cursors; the random
+    // source starts from `seed` (the game gives the battle's own random state, so that a battle
+    // and its computer players are one deterministic whole).
+    void start(const BattleState& s, const ComputerChoice& choice, uint32_t seed);
+
+    // The direction bits of the computer's cursors written over `in`; every other cursor's bits,
+    // and Enter and Escape, stay as they are. At most one colour thinks in a frame; the others
+    // follow the way they chose.
+    void steer(const BattleState& s, FrameInputs& in);
+
+    const ComputerChoice& choice() const { return choice_; }
+    const CursorPlan& plan(int cursor) const { return plans_[cursor]; }
+
+private:
+    static constexpr int MAXCONTACTS = 4096;
+    static constexpr int MAXCANDIDATES = 8;
+
+    // A man of the colour thinking beside an enemy man, and what striking that enemy is worth.
+    struct Contact {
+        uint16_t ours, enemy;
+        int16_t worth;
+    };
+    // A square the colour's cursors might go to, and what it is worth.
+    struct Candidate {
+        uint16_t square;
+        int32_t worth;
+    };
+
+    void think(const BattleState& s, int colour);
+    void survey(const BattleState& s);
+    void findcontacts(const BattleState& s, int colour);
+    void gathercandidates(const BattleState& s, int colour);
+    void addcandidate(uint16_t square);
+    uint16_t behind(const BattleState& s, const Contact& k) const;
+    void rankbycells(const BattleState& s, int colour, int pockets);
+    void weighbystrikes(const BattleState& s);
+    void keepcourse(const BattleState& s, int colour);
+    void weighbynearness(const BattleState& s, int colour);
+    void assign(const BattleState& s, int colour);
+    bool stalled(int colour);
+    void fieldfrom(const BattleState& s, uint16_t square, uint16_t stop, uint16_t reach);
+    void aim(const BattleState& s, int cursor, uint16_t square);
+    bool findpath(const BattleState& s, int cursor);
+    uint8_t nextstep(const BattleState& s, int cursor);
+    int16_t draw(int16_t n);
+
+    ComputerChoice choice_;
+    uint32_t random_ = 1;
+    int32_t now_ = 0;  // frames steered since the start
+    int32_t due_[6] = {};
+    // Each colour's patience: the most men it has held, and since when it has not held more; a
+    // colour that waits too long tries other targets for a while.
+    int32_t mostmen_[6] = {};
+    int32_t gained_[6] = {};
+    int32_t probing_[6] = {};
+    CursorPlan plans_[26];
+    Survey survey_;
+    uint8_t open_[MAXSQUARES];  // squares a cursor may stand on
+
+    // Scratch of a thought, filled anew every time.
+    Contact contacts_[MAXCONTACTS];
+    int ncontacts_ = 0;
+    Candidate candidates_[MAXCANDIDATES];
+    int ncandidates_ = 0;
+    uint16_t distance_[MAXSQUARES];
+    uint16_t queue_[MAXSQUARES];
+};
+
+}  // namespace zr

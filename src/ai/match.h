@@ -1,0 +1,51 @@
+// One battle between computer levels and colours that stand still, from set-up to a winner or
+// the frame limit: the ground of zr-arena, of zr-sim's --until-won and of the tests that hold the
+// levels to their standard.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ai/computer.h"
+#include "sim/state.h"
+
+namespace zr {
+
+// A player of a tournament: a cursor that never moves, or a computer level.
+enum class Player : uint8_t { Standing, Easy, Normal, Hard };
+bool parseplayer(std::string_view name, Player& p);
+const char* playername(Player p);
+
+// Who plays with which colour from which start square, on which map, from which seed.
+struct Match {
+    int map = 0;
+    uint32_t seed = 0;
+    int players = 0;            // 2..6
+    Player player[6] = {};      // by player number
+    uint8_t colour[6] = {};     // each player's colour
+    uint8_t startslot[6] = {};  // each player's cursor, whose number orders the start squares
+};
+
+struct Outcome {
+    int winner = -1;     // player number; -1 unfinished, -2 no battle could be set up
+    int64_t frames = 0;  // frames run
+};
+
+// Battle number b of a tournament: battles go round the maps in pairs; the second of a pair is
+// the first with each player in the colour and on the start square of the next one.
+Match arrange(const std::vector<Player>& players, int b, int nmaps, uint32_t seed);
+
+// The battle on the map loaded in `s`: one cursor a player, the armies at `percent`, then frames
+// until one colour holds every man or `frames` have run.
+Outcome play(BattleState& s, ComputerPlayers& computer, const Match& m, int16_t percent,
+             int64_t frames);
+
+// The colour holding every man on the battlefield, else -1.
+int soleholder(const BattleState& s);
+
+// "hard (colour 2) against standing (colour 3): won by hard at frame 1234".
+std::string describe(const Match& m, const Outcome& r);
+
+}  // namespace zr

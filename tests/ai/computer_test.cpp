@@ -1,0 +1,166 @@
+// The computer players: the same battle gives the same bytes however and wherever it runs, a
+// recording of its frame inputs replays it without the computer, and every level still beats a
+// colour that stands still.
+#include "ai/computer.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "ai/match.h"
+#include "display/palette.h"
+#include "display/pcx.h"
+#include "display/vga.h"
+#include "input/computersource.h"
+#include "sim/hash.h"
+#include "sim/step.h"
+
+namespace zr {
+namespace {
+
+std::string shippedmap(const char* name) { return std::string(ZR_DATA_DIR) + "/" + name; }
+
+std::unique_ptr<BattleState> loadmap(const std::string& path) {
+    auto s = std::make_unique<BattleState>();
+    auto page = std::make_unique<uint8_t[]>(PAGESIZE);
+    Palettes pal;
+    EXPECT_TRUE(chargetab(path.c_str(), page.get(), pal, *s)) << path;
+    return s;
+}
+
+// A battle of three computer levels and a colour that stands still on a shipped map, its frame
+// inputs logged as a recording would keep them, and the hash of the state after every 50 frames.
+struct Played {
+    std::vector<FrameInputs> inputs;
+    std::vector<uint64_t> hashes;
+};
+
+Match fourcolours() {
+    return arrange({Player::Hard, Player::Normal, Player::Easy, Player::Standing}, 1, 1, 77);
+}
+
+void setup(BattleState& s, ComputerPlayers& computer, const Match& m) {
+    // No frame at all: the tournaments' set-up and the computer's start, nothing more.
+    play(s, computer, m, 20, 0);
+}
+
+Played runbattle(const BattleState& map, int frames) {
+    auto s = std::make_unique<BattleState>(map);
+    auto computer = std::make_unique<ComputerPlayers>();
+    setup(*s, *computer, fourcolours());
+    Played r;
+    for (int f = 0; f < frames; ++f) {
+        FrameInputs in;
+        computer->steer(*s, in);
+        r.inputs.push_back(in);
+        step(*s, in);
+        if (f % 50 == 49) r.hashes.push_back(statehash(*s));
+    }
+    return r;
+}
+
+class ComputerTest : public ::testing::Test {
+protected:
+    std::unique_ptr<BattleState> map = loadmap(shippedmap("zrtab07.pcx"));
+};
+
+TEST_F(ComputerTest, SameBattleSameBytesOnTwoRunsAndInTwoThreads) {
+    const Played first = runbattle(*map, 600);
+    const Played second = runbattle(*map, 600);
+    EXPECT_EQ(first.hashes, second.hashes);
+    EXPECT_EQ(first.inputs, second.inputs);
+
+    Played a, b;
+    std::thread ta([&] { a = runbattle(*map, 600); });
+    std::thread tb([&] { b = runbattle(*map, 600); });
+    ta.join();
+    tb.join();
+    EXPECT_EQ(a.hashes, first.hashes);
+    EXPECT_EQ(b.hashes, first.hashes);
+
+    // The computer did steer: some of its cursors' bits are set.
+    int moves = 0;
+    for (const FrameInputs& in : first.inputs)
+        for (uint8_t d : in.dirs) moves += d != 0;
+    EXPECT_GT(moves, 100);
+}
+
+TEST_F(ComputerTest, RecordedInputsReplayTheBattleWithoutTheComputer) {
+    const Played played = runbattle(*map, 600);
+    auto s = std::make_unique<BattleState>(*map);
+    auto unused = std::make_unique<ComputerPlayers>();
+    setup(*s, *unused, fourcolours());
+    std::vector<uint64_t> replayed;
+    for (size_t f = 0; f < played.inputs.size(); ++f) {
+        step(*s, played.inputs[f]);
+        if (f % 50 == 49) replayed.push_back(statehash(*s));
+    }
+    EXPECT_EQ(replayed, played.hashes);
+}
+
+// The keyboard's source below the computer's: what it gives for the people's cursors, Enter and
+// Escape comes through, the computer's cursors take the computer's bits.
+class Fixed : public InputSource {
+public:
+    FrameInputs in;
+    FrameInputs next(const BattleState&) override { return in; }
+};
+
+TEST_F(ComputerTest, LayeredOverTheKeyboardItTakesOnlyItsOwnCursors) {
+    auto s = std::make_unique<BattleState>(*map);
+    auto computer = std::make_unique<ComputerPlayers>();
+    const Match m = arrange({Player::Hard, Player::Standing}, 0, 1, 5);
+    setup(*s, *computer, m);
+    Fixed keys;
+    for (uint8_t& d : keys.in.dirs) d = DIRALL;
+    ComputerSource layered(keys, *computer);
+    const int mine = m.startslot[0], people = m.startslot[1];
+    bool differed = false;
+    for (int f = 0; f < 200; ++f) {
+        const FrameInputs in = layered.next(*s);
+        EXPECT_EQ(in.dirs[people], DIRALL);
+        EXPECT_EQ(in.dirs[25], DIRALL);  // no cursor there: passed on as given
+        differed = differed || in.dirs[mine] != DIRALL;
+        step(*s, in);
+    }
+    EXPECT_TRUE(differed);
+    keys.in.escape = true;
+    EXPECT_TRUE(layered.next(*s).escape);
+    keys.in.escape = false;
+    keys.in.enter = true;
+    EXPECT_TRUE(layered.next(*s).enter);
+}
+
+TEST(ComputerLevels, NamesGoBothWays) {
+    for (ComputerLevel l :
+         {ComputerLevel::Off, ComputerLevel::Easy, ComputerLevel::Normal, ComputerLevel::Hard}) {
+        ComputerLevel back = ComputerLevel::Off;
+        EXPECT_TRUE(parselevel(levelname(l), back));
+        EXPECT_EQ(back, l);
+    }
+    ComputerLevel l;
+    for (const char* bad : {"", "Hard", "hard ", "medium", "3"}) EXPECT_FALSE(parselevel(bad, l));
+}
+
+// A small tournament: every level wins against a colour that stands still on two shipped maps,
+// with the colours and start squares swapped.
+TEST(ComputerTournament, EveryLevelBeatsAStandingColour) {
+    const char* maps[] = {"zrtab04.pcx", "zrtab02.pcx"};
+    std::vector<std::unique_ptr<BattleState>> loaded;
+    for (const char* name : maps) loaded.push_back(loadmap(shippedmap(name)));
+    auto s = std::make_unique<BattleState>();
+    auto computer = std::make_unique<ComputerPlayers>();
+    for (Player level : {Player::Easy, Player::Normal, Player::Hard})
+        for (int b = 0; b < 4; ++b) {
+            const Match m = arrange({level, Player::Standing}, b, 2, 3);
+            *s = *loaded[size_t(m.map)];
+            const Outcome r = play(*s, *computer, m, 20, 3000);
+            EXPECT_EQ(r.winner, 0) << describe(m, r) << " on " << maps[m.map];
+        }
+}
+
+}  // namespace
+}  // namespace zr

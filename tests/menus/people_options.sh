@@ -1,0 +1,82 @@
+# The people panel through the whole game: each key sequence, from a folder with or without an
+# options file, leaves the options file shown beside it (or none at all), and the settings file
+# as it would be without the panel.
+set -euo pipefail
+bin=${ZR_BIN_DIR:?}
+data=${ZR_DATA_DIR:?}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+# Case: a name, the options file before ("-" for none), the keys after Tab (people panel; Escape
+# is typed at the end), the options file expected after ("-" for none), with | for line ends.
+cases=(
+  "nothing chosen|-|Right Space Space Space Space|-"
+  "second colour hard|-|Right Right Right Space Space Space|computer.0 = off|computer.1 = hard|computer.2 = off|computer.3 = off|computer.4 = off|computer.5 = off|"
+  "either column of a colour|-|Right Space Right Space|computer.0 = normal|computer.1 = off|computer.2 = off|computer.3 = off|computer.4 = off|computer.5 = off|"
+  "position 0 gives all back|computer.2 = easy|computer.5 = hard||Space|computer.2 = off|computer.5 = off|computer.0 = off|computer.1 = off|computer.3 = off|computer.4 = off|"
+  "unchanged file untouched|# mine|computer.4 = normal||Left Left Space Space Space Space|# mine|computer.4 = normal|"
+  "wraps to the last colour|-|Left Space|computer.0 = off|computer.1 = off|computer.2 = off|computer.3 = off|computer.4 = off|computer.5 = easy|"
+)
+
+for c in "${cases[@]}"; do
+  IFS='|' read -r -a fields <<<"$c"
+  name=${fields[0]}
+  # Everything after the name up to the keys is the file before; the keys are the first field
+  # made of key names only after it.
+  rest=("${fields[@]:1}")
+  before=""
+  i=0
+  if [ "${rest[0]}" = "-" ]; then
+    i=1
+  else
+    while [ -n "${rest[$i]}" ]; do
+      before+="${rest[$i]}"$'\n'
+      i=$((i + 1))
+    done
+    i=$((i + 1))
+  fi
+  keys=${rest[$i]}
+  expected=""
+  for ((j = i + 1; j < ${#rest[@]}; j++)); do
+    [ "${rest[$j]}" = "-" ] && break
+    expected+="${rest[$j]}"$'\n'
+  done
+
+  game=$work/game
+  rm -rf "$game"
+  mkdir -p "$game"
+  cp "$data"/zrtab01.pcx "$data"/zrpic.pcx "$data"/zrset.dat "$game"/
+  [ -n "$before" ] && printf '%s' "$before" >"$game/zr.cfg"
+  {
+    echo "key Tab"
+    for k in $keys; do echo "key $k"; done
+    echo "key Escape"
+  } >"$work/script"
+  "$bin/zr-headless" --dir "$game" "$work/script" >"$work/out" 2>"$work/err" || fail "$name: zr-headless failed"
+  [ -s "$work/err" ] && fail "$name: stderr: $(cat "$work/err")"
+  cmp -s "$data/zrset.dat" "$game/zrset.dat" || fail "$name: zrset.dat changed"
+  if [ -z "$expected" ]; then
+    [ -e "$game/zr.cfg" ] && fail "$name: zr.cfg written: $(cat "$game/zr.cfg")"
+  else
+    [ -f "$game/zr.cfg" ] || fail "$name: no zr.cfg"
+    [ "$(cat "$game/zr.cfg")"$'\n' = "$expected" ] ||
+      fail "$name: zr.cfg is"$'\n'"$(cat "$game/zr.cfg")"$'\n'"expected"$'\n'"$expected"
+  fi
+done
+
+# A line the game does not understand is reported once, and the rest still read.
+game=$work/game
+rm -rf "$game"
+mkdir -p "$game"
+cp "$data"/zrtab01.pcx "$data"/zrpic.pcx "$data"/zrset.dat "$game"/
+printf 'computer.1 = genius\ncomputer.2 = hard\n' >"$game/zr.cfg"
+printf 'key Escape\n' >"$work/script"
+"$bin/zr-headless" --dir "$game" "$work/script" >"$work/out" 2>"$work/err"
+[ "$(wc -l <"$work/err")" -eq 1 ] || fail "bad line: stderr $(cat "$work/err")"
+grep -q "computer.1 takes off, easy, normal or hard, not genius" "$work/err" || fail "bad line: $(cat "$work/err")"
+[ "$(cat "$game/zr.cfg")" = $'computer.1 = genius\ncomputer.2 = hard' ] || fail "bad line: file rewritten"
+echo "people panel: ${#cases[@]} key sequences and a bad line as expected"
