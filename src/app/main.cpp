@@ -27,5 +27,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     zr::setPlatform(zr::sdlplatform());
-    return zr::zrmain();
+    // Every battle played in the window is recorded.
+    zr::RunSetup setup;
+    setup.record = zr::ReplayTarget::statefolder();
+    return zr::zrmain(setup);
 }
