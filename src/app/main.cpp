@@ -10,6 +10,7 @@
 #include "platform/files.h"
 #include "platform/platform.h"
 #include "platform/sdl/sdlplatform.h"
+#include "session/viewer.h"
 
 int main(int argc, char** argv) {
     const zr::CommandLine c = zr::parsecommandline(argc, argv);
@@ -20,6 +21,11 @@ int main(int argc, char** argv) {
     if (c.help || c.version) {
         std::fputs(c.help ? zr::usagetext().c_str() : zr::versiontext().c_str(), stdout);
         return 0;
+    }
+    // A recording carries all it shows: no game folder is entered or read.
+    if (!c.replay.empty()) {
+        zr::setPlatform(zr::sdlplatform());
+        return zr::watchreplay(c.replay);
     }
     if (!c.dir.empty() && ::chdir(c.dir.c_str()) != 0) {
         std::fprintf(stderr, "zr: cannot enter the game folder %s: %s\n",

@@ -12,11 +12,11 @@ namespace zr {
 
 namespace {
 
-// A map name is shown in listings and becomes part of file names: printable, no folder.
+// A map name is a field of listings and part of file names: printable, no space, no folder.
 bool goodname(const std::string& name) {
     if (name.empty() || name.size() > MAXMAPNAME || name == "." || name == "..") return false;
     for (unsigned char c : name)
-        if (c < 0x20 || c == 0x7F || c == '/') return false;
+        if (c <= 0x20 || c == 0x7F || c == '/') return false;
     return true;
 }
 
