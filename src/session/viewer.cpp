@@ -7,7 +7,6 @@
 #include "display/palette.h"
 #include "display/render.h"
 #include "display/vga.h"
-#include "input/keys.h"
 #include "platform/files.h"
 #include "platform/platform.h"
 #include "session/replay.h"
@@ -26,6 +25,27 @@ constexpr uint8_t KPLUS[] = {13, 78}, KMINUS[] = {12, 74};
 constexpr int QUARTERS[] = {1, 2, 4, 8, 16, 32, 64};
 constexpr int NORMALSPEED = 2, SPEEDS = 7;
 
+// The viewer's keys: every press counts, even two between frames, so that quick taps on Right
+// step as many frames. A key held down repeats nothing.
+struct Presses {
+    uint8_t down[128] = {};
+    uint8_t count[128] = {};
+    void take(uint8_t b) {
+        if (b >= 0x80) {
+            down[b - 0x80] = 0;
+        } else if (!down[b]) {
+            down[b] = 1;
+            if (count[b] < 255) count[b]++;
+        }
+    }
+    // Takes one press of k, if there is one.
+    bool pressed(uint8_t k) {
+        if (count[k] == 0) return false;
+        count[k]--;
+        return true;
+    }
+};
+
 struct Viewer {
     Viewer(const Replay& replay, BattleState& b, Screen& screen)
         : r(replay), battle(b), vga(screen) {}
@@ -33,18 +53,15 @@ struct Viewer {
     const Replay& r;
     BattleState& battle;
     Screen& vga;
-    KeyTables keys;
+    Presses keys;
     ReplaySource source{r};
     DriftCheck drift{r};
-    uint8_t held[128] = {};  // the keys down at the last look
     int speed = NORMALSPEED;
     bool paused = false;
     int quarters = 0;  // progress toward the next frame, in quarter frames
     std::string title;
 
-    // A key that went down since the last look (and was not held down through it).
-    bool pressed(uint8_t k) const { return keys.TABHASBEEN[k] && !held[k]; }
-    bool pressedany(const uint8_t (&ks)[2]) const { return pressed(ks[0]) || pressed(ks[1]); }
+    bool pressedany(const uint8_t (&ks)[2]) { return keys.pressed(ks[0]) || keys.pressed(ks[1]); }
 
     void playframe() {
         step(battle, source.advance());
@@ -68,27 +85,26 @@ struct Viewer {
 
     void run() {
         title.reserve(128);
-        runscanmode(keys);
+        platform().enterScanMode(ScanHandler::to<Presses, &Presses::take>(&keys));
         show();
         while (!platform().closing()) {
             platform().waitTick();
-            if (platform().closing() || pressed(KESCAPE)) break;
-            if (pressed(KSPACE)) paused = !paused;
+            if (platform().closing() || keys.pressed(KESCAPE)) break;
+            if (keys.pressed(KSPACE)) paused = !paused;
             if (pressedany(KPLUS) && speed + 1 < SPEEDS) speed++;
             if (pressedany(KMINUS) && speed > 0) speed--;
             if (paused) {
-                if (pressed(KRIGHT) && !source.done()) playframe();
+                // Every press since the last frame is a step.
+                while (keys.pressed(KRIGHT) && !source.done()) playframe();
             } else {
                 for (quarters += QUARTERS[speed]; quarters >= 4 && !source.done(); quarters -= 4)
                     playframe();
                 if (source.done()) quarters = 0;
             }
-            std::memcpy(held, keys.TABIS, sizeof held);
-            keys.resetkeys();
             show();
             if (source.done() && !paused) break;
         }
-        leavescanmode(keys);
+        platform().leaveScanMode();
     }
 };
 
