@@ -4,9 +4,12 @@
 // and results; a 2,000-frame battle comes out of zr-replay as a GIF that ImageMagick reads with
 // the game's colours at the pixel.
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -144,6 +147,88 @@ TEST(Recordings, GameBattlesRerunToTheLiveSquares) {
         EXPECT_NE(counters[0], counters[1]) << "the second battle starts where the first ended";
         EXPECT_FALSE(fs::exists(dir.file("battle.zrr.3")));
     }
+}
+
+// A game folder of the shipped backdrop and first map, two people.
+fs::path shippedgame(const TempDir& dir) {
+    const fs::path game = dir.path / "game";
+    fs::create_directories(game);
+    for (const char* f : {"zrpic.pcx", "zrtab01.pcx"})
+        fs::copy_file(fs::path(ZR_DATA_DIR) / f, game / f);
+    SettingsFile set;
+    set.place(0, 0, 1);
+    set.place(1, 1, 2);
+    EXPECT_TRUE(replacefile((game / "zrset.dat").string(), set.bytes, nullptr));
+    return game;
+}
+
+std::string headless(const TempDir& dir, const fs::path& game, const std::string& script) {
+    std::ofstream(dir.file("script")) << script;
+    return std::string(ZR_BIN_DIR) + "/zr-headless --dir '" + game.string() + "' --shots '" +
+           dir.path.string() + "' --record '" + dir.file("battle.zrr") + "' '" +
+           dir.file("script") + "'";
+}
+
+// A battle ended by the window closing (here: the script used up) keeps all its frames.
+TEST(Recordings, ClosedBattleIsWholeUpToItsLastFrame) {
+    TempDir dir;
+    const fs::path game = shippedgame(dir);
+    const Ran live = sh(headless(dir, game, "key enter\nframes 300\ndown up\nframes 450\n"), dir);
+    ASSERT_EQ(live.status, 0) << live.err;
+    Replay r;
+    std::string error;
+    ASSERT_TRUE(readreplay(dir.file("battle.zrr"), r, error)) << error;
+    EXPECT_EQ(r.how, BattleEnd::Closed);
+    EXPECT_GE(r.frames, 740u);  // not cut back to the checkpoint at 512
+    const Ran rerun =
+        sh(std::string(ZR_BIN_DIR) + "/zr-sim --replay '" + dir.file("battle.zrr") + "'", dir);
+    EXPECT_EQ(rerun.status, 0) << rerun.err;
+}
+
+// Killed outright in the middle of a long battle, the game leaves a readable recording: the
+// battle up to its last checkpoint.
+TEST(Recordings, KilledGameLeavesAReadableRecording) {
+    TempDir dir;
+    const fs::path game = shippedgame(dir);
+    const std::string run = headless(dir, game, "key enter\nframes 900000\n");
+    FILE* p = popen(("echo $$; exec " + run + " > /dev/null 2>&1").c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    struct Game {
+        FILE* pipe;
+        int pid = 0;
+        ~Game() {
+            if (pid > 0) ::kill(pid, SIGKILL);
+            if (pipe) pclose(pipe);
+        }
+    } running{p};
+    ASSERT_EQ(std::fscanf(p, "%d", &running.pid), 1);
+    const int pid = running.pid;
+    // The first checkpoint appears whole (it is renamed into place); the kill comes once the
+    // game has rewritten it at least once more.
+    // A bound on a broken game, not a wait: a working one writes both within a second or two.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    std::error_code ec;
+    while (!fs::exists(dir.file("battle.zrr"), ec)) {
+        ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "no first checkpoint";
+        ::sched_yield();
+    }
+    const auto first = fs::file_size(dir.file("battle.zrr"), ec);
+    while (fs::file_size(dir.file("battle.zrr"), ec) == first) {
+        ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "no second checkpoint";
+        ::sched_yield();
+    }
+    ::kill(pid, SIGKILL);
+    running.pid = 0;
+    pclose(p);
+    running.pipe = nullptr;
+    Replay r;
+    std::string error;
+    ASSERT_TRUE(readreplay(dir.file("battle.zrr"), r, error)) << error;
+    EXPECT_EQ(r.how, BattleEnd::Closed);
+    EXPECT_EQ(r.frames % ReplayRecorder::CHECKPOINT, 0u);
+    const Ran rerun =
+        sh(std::string(ZR_BIN_DIR) + "/zr-sim --replay '" + dir.file("battle.zrr") + "'", dir);
+    EXPECT_EQ(rerun.status, 0) << rerun.err;
 }
 
 // Each pinned recording reruns without drift and to the results kept beside it.
