@@ -10,6 +10,7 @@
 #include "platform/files.h"
 #include "platform/platform.h"
 #include "platform/sdl/sdlplatform.h"
+#include "session/viewer.h"
 
 int main(int argc, char** argv) {
     const zr::CommandLine c = zr::parsecommandline(argc, argv);
@@ -21,11 +22,19 @@ int main(int argc, char** argv) {
         std::fputs(c.help ? zr::usagetext().c_str() : zr::versiontext().c_str(), stdout);
         return 0;
     }
+    // A recording carries all it shows: no game folder is entered or read.
+    if (!c.replay.empty()) {
+        zr::setPlatform(zr::sdlplatform());
+        return zr::watchreplay(c.replay);
+    }
     if (!c.dir.empty() && ::chdir(c.dir.c_str()) != 0) {
         std::fprintf(stderr, "zr: cannot enter the game folder %s: %s\n",
                      zr::excerpt(c.dir, 200).c_str(), std::strerror(errno));
         return 2;
     }
     zr::setPlatform(zr::sdlplatform());
-    return zr::zrmain();
+    // Every battle played in the window is recorded.
+    zr::RunSetup setup;
+    setup.record = zr::ReplayTarget::statefolder();
+    return zr::zrmain(setup);
 }

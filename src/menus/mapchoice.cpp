@@ -50,6 +50,13 @@ int16_t countmaps() {
     return n;
 }
 
+std::string mapfilename(int16_t n) {
+    ffblk block;
+    int tem = mapfirst(&block);
+    for (int16_t k = 0; tem == 0 && k < n; k++) tem = mapnext(&block);
+    return tem == 0 ? block.ff_name : std::string();
+}
+
 int16_t choseindir(Menus& m) {
     int16_t& chosentab = m.st.set.chosentab;
     ffblk block;

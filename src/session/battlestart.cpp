@@ -12,11 +12,11 @@ namespace zr {
 
 namespace {
 
-// A map name is shown in listings and becomes part of file names: printable, no folder.
+// A map name is a field of listings and part of file names: printable, no space, no folder.
 bool goodname(const std::string& name) {
     if (name.empty() || name.size() > MAXMAPNAME || name == "." || name == "..") return false;
     for (unsigned char c : name)
-        if (c < 0x20 || c == 0x7F || c == '/') return false;
+        if (c <= 0x20 || c == 0x7F || c == '/') return false;
     return true;
 }
 
@@ -41,6 +41,16 @@ void encodestart(const BattleStart& start, std::vector<uint8_t>& out) {
         putle(out, c.rot, 2);
         putle(out, c.team, 1);
         putle(out, c.color, 1);
+    }
+    // The snapshot bytes as runs: the count, then (run length, byte) pairs.
+    const std::vector<uint8_t>& b = start.snapshot;
+    putvarint(out, uint32_t(b.size()));
+    for (size_t i = 0; i < b.size();) {
+        size_t j = i;
+        while (j < b.size() && b[j] == b[i]) ++j;
+        putvarint(out, uint32_t(j - i));
+        putle(out, b[i], 1);
+        i = j;
     }
     putle(out, start.hash, 8);
 }
@@ -83,6 +93,19 @@ bool decodestart(const uint8_t* p, size_t n, BattleStart& out, size_t* used, std
         c.team = r.u8();
         c.color = r.u8();
     }
+    uint32_t squares = 0;
+    if (!r.varint(squares)) return error = "battle start: truncated", false;
+    if (squares > uint32_t(MAXSQUARES)) return error = "battle start: too many squares", false;
+    out.snapshot.assign(squares, 0);
+    for (uint32_t at = 0; at < squares;) {
+        uint32_t run = 0;
+        if (!r.varint(run)) return error = "battle start: truncated", false;
+        const uint8_t value = r.u8();
+        if (!r.ok()) return error = "battle start: truncated", false;
+        if (run == 0 || run > squares - at) return error = "battle start: bad square runs", false;
+        std::memset(out.snapshot.data() + at, value, run);
+        at += run;
+    }
     out.hash = r.u64();
     if (!r.ok()) return error = "battle start: truncated", false;
     if (out.percent < 0 || out.percent > 100)
@@ -106,6 +129,10 @@ BattleStart capturestart(const BattleState& before, const Settings& set, int16_t
         const CURSOR& c = before.cursor[i];
         start.cursor[i] = StartCursor{c.x, c.y, c.rot, c.team, c.color};
     }
+    const int squares = before.sizex * before.sizey;
+    start.snapshot.resize(size_t(squares > 0 && squares <= MAXSQUARES ? squares : 0));
+    for (size_t i = 0; i < start.snapshot.size(); ++i)
+        start.snapshot[i] = before.bigtab[i].screendata[2];
     return start;
 }
 
@@ -122,6 +149,12 @@ bool buildbattle(const BattleStart& start, BattleState& s, Palettes* pal, std::s
         error = "the map '" + start.mapname + "' is not a valid map";
         return false;
     }
+    if (start.snapshot.size() != size_t(s.sizex * s.sizey)) {
+        error = "the squares of the start do not fit the map '" + start.mapname + "'";
+        return false;
+    }
+    for (size_t i = 0; i < start.snapshot.size(); ++i)
+        s.bigtab[i].screendata[2] = start.snapshot[i];
     for (int i = 0; i < 26; ++i) {
         CURSOR& c = s.cursor[i];
         const StartCursor& k = start.cursor[i];

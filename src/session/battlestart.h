@@ -44,6 +44,10 @@ struct BattleStart {
     // also the random source's state at the first frame.
     uint16_t seed = 0;
     StartCursor cursor[26];
+    // Each square's snapshot byte (sizex * sizey of them, row by row) before the set-up: a fresh
+    // map holds zeros; a battle fought on the same map before leaves its last snapshots, which
+    // the set-up turns into the free squares' low bytes.
+    std::vector<uint8_t> snapshot;
     // statehash of the first frame, before any step: the rebuilt battle must give it.
     uint64_t hash = 0;
 

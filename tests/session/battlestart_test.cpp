@@ -43,11 +43,15 @@ Settings settingsof(std::initializer_list<int> where) {
 
 // The game's set-up of one battle on a live state that may hold an earlier battle: map, cursors
 // from the settings, the draw, the capture, the armies.
+// The map is loaded only when `load` (the game's first battle, or a map chosen again); a later
+// battle fights on the squares the last one left.
 BattleStart setuplive(BattleState& s, const std::vector<uint8_t>& map, const Settings& set,
-                      uint32_t drawseconds, uint32_t armyseconds) {
+                      uint32_t drawseconds, uint32_t armyseconds, bool load = true) {
     Palettes pal;
     std::vector<uint8_t> scratch(PAGESIZE);
-    EXPECT_TRUE(chargetab(map.data(), map.size(), scratch.data(), pal, s));
+    if (load) {
+        EXPECT_TRUE(chargetab(map.data(), map.size(), scratch.data(), pal, s));
+    }
     setallcursor(s.cursor, set.tabkeycursor, set.tabwherecursor);
     EXPECT_TRUE(randomcursor(s, drawseconds));
     BattleStart start = capturestart(s, set, 20, armyseconds);
@@ -93,7 +97,8 @@ TEST(BattleStart, RebuildsFirstAndLaterBattlesOfARun) {
     } battles[] = {{first, 1000, 1000}, {second, 77777, 77778}};
     int from = 0;
     for (const Battle& b : battles) {
-        const BattleStart start = roundtrip(setuplive(*live, map, b.set, b.draw, b.armies));
+        const BattleStart start =
+            roundtrip(setuplive(*live, map, b.set, b.draw, b.armies, from == 0));
         auto rebuilt = std::make_unique<BattleState>();
         // Whatever the target held before does not leak into the rebuilt battle.
         std::memset(static_cast<void*>(rebuilt.get()), 0x5A, sizeof(BattleState));
@@ -136,6 +141,10 @@ TEST(BattleStart, RefusesDamagedBytesWithOneLine) {
         {"name with a control byte", with(3, {0x1B}), "map name"},
         {"army share", with(settingsend, {101, 0}), "army share"},
         {"cursor colour", with(settingsend + 10 + 7, {6}), "colour"},
+        // 2,400 squares in one run of zeros; a run of 2,401 overflows them.
+        {"square run past the squares", with(settingsend + 10 + 26 * 8 + 2, {0xE1, 0x12}),
+         "square runs"},
+        {"too many squares", with(settingsend + 10 + 26 * 8, {0x81, 0x80, 0x01}), "too many"},
     };
     for (const Case& c : cases) {
         BattleStart out;
@@ -169,6 +178,7 @@ TEST(BattleStart, RefusesStartsThatAreNoBattle) {
              b.cursor[1].y = 20;
          },
          "cursor B"},
+        {"squares of another map", [](BattleStart& b) { b.snapshot.resize(100); }, "not fit"},
         {"other counters", [](BattleStart& b) { b.parity++; }, "differs"},
         {"other seed", [](BattleStart& b) { b.seed++; }, "differs"},
         {"no cursor selected", [](BattleStart& b) { std::memset(b.settings, 0, WHERESIZE); },

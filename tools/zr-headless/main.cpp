@@ -12,7 +12,8 @@
 
 namespace {
 
-const char* const USAGE = "usage: zr-headless [--dir DIR] [--shots DIR] [--seed N] SCRIPT\n";
+const char* const USAGE =
+    "usage: zr-headless [--dir DIR] [--shots DIR] [--seed N] [--record FILE] SCRIPT\n";
 
 int usage(const std::string& problem) {
     std::fprintf(stderr, "zr-headless: %s\n%s", problem.c_str(), USAGE);
@@ -23,7 +24,7 @@ int usage(const std::string& problem) {
 
 int main(int argc, char** argv) {
     namespace fs = std::filesystem;
-    std::string dir, shots, scriptPath;
+    std::string dir, shots, scriptPath, record;
     uint32_t seed = 0;
     for (int a = 1; a < argc; ++a) {
         const std::string arg = argv[a];
@@ -31,11 +32,12 @@ int main(int argc, char** argv) {
             std::fputs(USAGE, stdout);
             return 0;
         }
-        if (arg == "--dir" || arg == "--shots" || arg == "--seed") {
+        if (arg == "--dir" || arg == "--shots" || arg == "--seed" || arg == "--record") {
             if (a + 1 >= argc) return usage(arg + " needs a value");
             const std::string value = argv[++a];
             if (arg == "--dir") dir = value;
             if (arg == "--shots") shots = value;
+            if (arg == "--record") record = value;
             if (arg == "--seed") {
                 const char* last = value.data() + value.size();
                 const auto [end, err] = std::from_chars(value.data(), last, seed);
@@ -72,6 +74,9 @@ int main(int argc, char** argv) {
         !fs::create_directories(shotsDir, ec)) {
         return usage("cannot make the folder " + shots);
     }
+    zr::RunSetup setup;
+    // The battles of the run: FILE, FILE.2, FILE.3...
+    if (!record.empty()) setup.record = zr::ReplayTarget::files(fs::absolute(record, ec).string());
     if (!dir.empty()) {
         fs::current_path(dir, ec);
         if (ec) return usage("cannot enter the folder " + dir + ": " + ec.message());
@@ -79,5 +84,13 @@ int main(int argc, char** argv) {
 
     static zr::HeadlessPlatform headless(std::move(script.steps), seed, shotsDir.string());
     zr::setPlatform(&headless);
-    return zr::zrmain();
+    // `dump NAME`: the battlefield's squares as they stand, in zr-sim's --dump format.
+    setup.started = [](zr::Game& g) {
+        headless.setDumpSource([&g] {
+            const auto* squares = reinterpret_cast<const uint8_t*>(g.battle.bigtab);
+            const size_t n = size_t(g.battle.sizex) * size_t(g.battle.sizey) * sizeof(zr::ALLIN16);
+            return std::vector<uint8_t>(squares, squares + n);
+        });
+    };
+    return zr::zrmain(setup);
 }

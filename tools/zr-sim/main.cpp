@@ -20,6 +20,7 @@
 #include "input/keys.h"
 #include "options.h"
 #include "platform/headless/headless.h"
+#include "replay.h"
 #include "sim/setup.h"
 #include "sim/step.h"
 
@@ -164,6 +165,7 @@ int run(const Options& o) {
 
 int main(int argc, char** argv) {
     using namespace zr::sim;
+    if (isreplay(argc, argv)) return runreplay(argc, argv);
     Options o;
     const std::string error = parseoptions(argc, argv, o);
     if (o.help) {

@@ -27,6 +27,7 @@ const char* const USAGE =
     "  --page FILE           write the 64,000 colour indices of the page last drawn\n"
     "  --bench               print the battle frames per second on stderr\n"
     "  --help                print this text\n"
+    "  --replay FILE         rerun a recorded battle instead (zr-sim --replay FILE --help)\n"
     "\n"
     "Prints `howmany H0 H1 H2 H3 H4 H5`. Exit status: 0 done, 1 an output file not written,\n"
     "2 usage error, 4 map not valid.\n";

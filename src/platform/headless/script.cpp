@@ -76,6 +76,12 @@ ScriptParse parsescript(const std::string& text) {
                 return out;
             }
             out.steps.push_back({ScriptStep::Shot, {}, argument});
+        } else if (command == "dump") {
+            if (!validshotname(argument)) {
+                out.error = where + "a dump name is letters, digits, '_', '-' and '.'";
+                return out;
+            }
+            out.steps.push_back({ScriptStep::Dump, {}, argument});
         } else {
             out.error = where + "unknown command '" + command + "'";
             return out;

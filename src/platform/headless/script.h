@@ -12,9 +12,9 @@ namespace zr {
 // Every command becomes steps: a key going down or up and a picture taken take no time, a tick
 // is one refresh of the display. `key X` is down X, one tick, up X; `frames N` is N ticks.
 struct ScriptStep {
-    enum Kind { Down, Up, Tick, Shot } kind;
+    enum Kind { Down, Up, Tick, Shot, Dump } kind;
     ScriptKey key;     // Down, Up
-    std::string name;  // Shot
+    std::string name;  // Shot, Dump
 };
 
 struct ScriptParse {
