@@ -9,12 +9,15 @@
 
 namespace zr {
 
+class GameStatus;
+
 struct Game {
     BattleState battle;
     Screen vga;
     Palettes pal;
     KeyTables keys;
     MenuState menu;
+    GameStatus* status = nullptr;  // what the window shows around the picture, while set
 
     Menus menus() { return {menu, vga, pal, battle, keys}; }
 };

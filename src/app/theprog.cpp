@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ai/computer.h"
+#include "app/gamestatus.h"
 #include "app/options.h"
 #include "display/palette.h"
 #include "display/pcx.h"
@@ -60,6 +61,15 @@ void keepcomputer(PortOptions& options, const ComputerChoice& choice) {
     if (!options.write(OPTIONSNAME, &error)) std::fprintf(stderr, "zr: %s\n", error.c_str());
 }
 
+WindowOptions readwindow(const PortOptions& options) {
+    WindowOptions w;
+    w.scale = options.getint("window.scale", 0);
+    w.fullscreen = options.getbool("window.fullscreen", w.fullscreen);
+    w.integer = options.getbool("window.integer", w.integer);
+    w.statuspanel = options.getbool("window.statuspanel", w.statuspanel);
+    return w;
+}
+
 BattleEnd runbattle(Game& g, InputSource& inputs) {
     TickPacer pacer;
     return BattleLoop{g.battle, g.vga, inputs, pacer}.run();
@@ -82,6 +92,7 @@ BattleEnd battle(Game& g) {
     flip(g, 0);
     setpaltab(g.vga, g.pal);
     runscanmode(g.keys);
+    if (g.status) g.status->screen = StatusScreen::Battle;
     KeyboardSource keys(g.keys);
     // The computer's colours over the keyboard; with none, the keyboard alone as ever. Its
     // random source starts from the battle's, so the battle and its computer players are one
@@ -97,6 +108,7 @@ BattleEnd battle(Game& g) {
         end = runbattle(g, keys);
     }
     leavescanmode(g.keys);
+    if (g.status) g.status->screen = StatusScreen::Setup;
     return end;
 }
 
@@ -115,6 +127,7 @@ int theprog(Game& g) {
     PortOptions options = PortOptions::read(OPTIONSNAME, warnings);
     for (const std::string& w : warnings) std::fprintf(stderr, "zr: %s\n", w.c_str());
     g.menu.computer = readcomputer(options);
+    platform().setWindowOptions(readwindow(options));
 
     init320200(g.vga);
     for (int16_t i = 0; i < 4; ++i) g.vga.erasepage(i);
@@ -140,6 +153,11 @@ int theprog(Game& g) {
     flip(g, 0);
     setpaltab(g.vga, g.pal);
 
+    // What the window shows around the picture follows the game from here to its end.
+    GameStatus status(g);
+    status.screen = StatusScreen::Setup;
+    g.status = &status;
+    platform().setStatusSource(&status);
     for (;;) {
         g.vga.setpage(2);
         flip(g, 2);
@@ -151,6 +169,8 @@ int theprog(Game& g) {
 
     // Whether the game was left or the window closed: the keyboard goes back to the system and
     // the screen to text before the farewell.
+    platform().setStatusSource(nullptr);
+    g.status = nullptr;
     leavescanmode(g.keys);
     OutVga();
     farewell();
