@@ -1,5 +1,7 @@
 #include "app/theprog.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <memory>
 #include <new>
@@ -26,7 +28,7 @@ namespace zr {
 
 namespace {
 
-constexpr int STATUSNOMEMORY = 1, STATUSNOSETTINGS = 3, STATUSNOMAP = 4;
+constexpr int STATUSNOMEMORY = 1, STATUSNOSETTINGS = 3, STATUSNOMAP = 4, STATUSNODISPLAY = 5;
 
 void farewell() {
     // Back in text mode the console would be cleared here; our standard output is a plain stream
@@ -181,7 +183,11 @@ int zrmain() {
     if (!IsVga()) {
         std::fputs("Les cartes VGA, c'est fait pour les chiens???", stdout);
         std::fflush(stdout);
-        return 0;
+        // A launcher must tell this from a game that was played and left.
+        // Its own line even where both streams share a terminal; the message keeps its bytes.
+        std::fprintf(stderr, "%szr: %s\n", isatty(1) && isatty(2) ? "\n" : "",
+                     platform().unavailable().c_str());
+        return STATUSNODISPLAY;
     }
     // The one large block of the program, had once for the whole run.
     std::unique_ptr<Game> g(new (std::nothrow) Game());

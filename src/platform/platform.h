@@ -48,6 +48,8 @@ public:
 
     // Display. available() is the adapter test; open() enters graphics, close() goes back to text.
     virtual bool available() = 0;
+    // After available() said no: what was missing, in one line for people.
+    virtual std::string unavailable() const { return "no display"; }
     virtual void open() = 0;
     virtual void close() = 0;
 

@@ -77,7 +77,20 @@ public:
         if (window_) return true;
         SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
         SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            why_ = std::string("no display: ") + SDL_GetError();
+            return false;
+        }
+        // SDL falls back on drivers that show nothing; a game nobody can see would wait forever.
+        // Only a player who names such a driver gets it.
+        const char* driver = SDL_GetCurrentVideoDriver();
+        if (invisible(driver) && !asked(driver)) {
+            why_ = std::string("no display (DISPLAY and WAYLAND_DISPLAY unset or unusable); SDL "
+                               "offered only its invisible '") +
+                   driver + "' driver";
+            SDL_Quit();
+            return false;
+        }
         int scale = windowscale();
         window_ = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                    LOGICALW * scale, LOGICALH * scale,
@@ -87,11 +100,14 @@ public:
             texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
                                          SDL_TEXTUREACCESS_STREAMING, SCREENW, SCREENH);
         if (!texture_) {
+            why_ = std::string("no window: ") + SDL_GetError();
             release();
             return false;
         }
         return true;
     }
+
+    std::string unavailable() const override { return why_; }
 
     void setWindowOptions(const WindowOptions& options) override { options_ = options; }
 
@@ -217,6 +233,14 @@ public:
     }
 
 private:
+    static bool invisible(const char* driver) {
+        return driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+    }
+    static bool asked(const char* driver) {
+        const char* wanted = SDL_getenv("SDL_VIDEODRIVER");
+        return wanted && driver && SDL_strcasecmp(wanted, driver) == 0;
+    }
+
     // Where the picture goes in a drawable of w x h: the 4:3 shape, as large as fits (whole
     // multiples only when asked), centred.
     SDL_Rect layout(int w, int h) const {
@@ -478,6 +502,7 @@ private:
     }
 
     std::string title_ = "zr";
+    std::string why_ = "no display";
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
