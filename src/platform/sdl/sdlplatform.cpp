@@ -85,8 +85,9 @@ public:
         // Only a player who names such a driver gets it.
         const char* driver = SDL_GetCurrentVideoDriver();
         if (invisible(driver) && !asked(driver)) {
-            why_ = std::string("no display (DISPLAY and WAYLAND_DISPLAY unset or unusable); SDL "
-                               "offered only its invisible '") +
+            why_ = std::string(
+                       "no display (DISPLAY and WAYLAND_DISPLAY unset or unusable); SDL "
+                       "offered only its invisible '") +
                    driver + "' driver";
             SDL_Quit();
             return false;
@@ -234,7 +235,8 @@ public:
 
 private:
     static bool invisible(const char* driver) {
-        return driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+        return driver &&
+               (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
     }
     static bool asked(const char* driver) {
         const char* wanted = SDL_getenv("SDL_VIDEODRIVER");
