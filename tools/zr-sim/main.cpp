@@ -132,15 +132,16 @@ int run(const Options& o) {
         std::fprintf(stderr, "zr-sim: %lld frames in %.3f s: %.1f frames per second\n",
                      static_cast<long long>(ran), took.count(), fps);
     }
-    std::string error;
+    std::string writeerror;
     if (!o.dump.empty() &&
         !replacefile(o.dump, battle.bigtab,
-                     size_t(battle.sizex) * size_t(battle.sizey) * sizeof(ALLIN16), &error)) {
-        return fail(FAILED, error);
+                     size_t(battle.sizex) * size_t(battle.sizey) * sizeof(ALLIN16), &writeerror)) {
+        return fail(FAILED, writeerror);
     }
     const int lastpage = ran > 0 ? int((ran - 1) % 2) : 0;
-    if (!o.page.empty() && !replacefile(o.page, w->vga.page(int16_t(lastpage)), PAGESIZE, &error)) {
-        return fail(FAILED, error);
+    if (!o.page.empty() &&
+        !replacefile(o.page, w->vga.page(int16_t(lastpage)), PAGESIZE, &writeerror)) {
+        return fail(FAILED, writeerror);
     }
     std::printf("howmany");
     for (int16_t c = 0; c < 6; c++) std::printf(" %d", battle.stillhowmany(c));
