@@ -102,8 +102,7 @@ BattleEnd battle(Game& g) {
     setpaltab(g.vga, g.pal);
     std::unique_ptr<ReplayWriter> recording;
     if (g.record.active())
-        recording =
-            beginrecording(g.record, std::move(start), mapfilename(g.menu.set.chosentab), g.battle);
+        recording = beginrecording(g.record, std::move(start), g.menu.maps.shown.name, g.battle);
     runscanmode(g.keys);
     if (g.status) g.status->screen = StatusScreen::Battle;
     KeyboardSource keys(g.keys);
