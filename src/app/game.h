@@ -10,6 +10,8 @@
 
 namespace zr {
 
+class GameStatus;
+
 struct Game {
     BattleState battle;
     Screen vga;
@@ -17,6 +19,7 @@ struct Game {
     KeyTables keys;
     MenuState menu;
     ReplayTarget record = ReplayTarget::none();  // where the battles are recorded
+    GameStatus* status = nullptr;  // what the window shows around the picture, while set
 
     Menus menus() { return {menu, vga, pal, battle, keys}; }
 };

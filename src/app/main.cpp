@@ -4,8 +4,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "app/cli.h"
+#include "app/gamefolder.h"
 #include "app/theprog.h"
 #include "platform/files.h"
 #include "platform/platform.h"
@@ -27,9 +29,25 @@ int main(int argc, char** argv) {
         zr::setPlatform(zr::sdlplatform());
         return zr::watchreplay(c.replay);
     }
-    if (!c.dir.empty() && ::chdir(c.dir.c_str()) != 0) {
+    // Started in a game folder, the game plays there as it always did; else in the player's
+    // own folder, brought up to date with the installed data.
+    std::string dir = c.dir;
+    if (dir.empty() && !zr::isgamefolder(".")) {
+        dir = zr::defaultgamefolder();
+        std::string error;
+        if (dir.empty()) {
+            std::fputs("zr: neither XDG_DATA_HOME nor HOME names a folder; try --dir DIR\n",
+                       stderr);
+            return 2;
+        }
+        if (!zr::fillgamefolder(zr::shippeddata(), dir, error)) {
+            std::fprintf(stderr, "zr: %s\n", error.c_str());
+            return 2;
+        }
+    }
+    if (!dir.empty() && ::chdir(dir.c_str()) != 0) {
         std::fprintf(stderr, "zr: cannot enter the game folder %s: %s\n",
-                     zr::excerpt(c.dir, 200).c_str(), std::strerror(errno));
+                     zr::excerpt(dir, 200).c_str(), std::strerror(errno));
         return 2;
     }
     zr::setPlatform(zr::sdlplatform());

@@ -12,8 +12,6 @@ namespace zr {
 // a map was loaded. A number past the last map is brought back to the last map.
 int16_t choseindir(Menus& m);
 int16_t choixtableau(Menus& m);  // MenuLeave
-// The file name of map number n as choseindir finds it; "" when there is no such map.
-std::string mapfilename(int16_t n);
-int16_t countmaps();  // the number of map files that load as valid maps
+int16_t countmaps();             // the number of map files that load as valid maps
 
 }  // namespace zr

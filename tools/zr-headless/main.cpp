@@ -2,12 +2,12 @@
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "app/theprog.h"
+#include "platform/files.h"
 #include "platform/headless/headless.h"
+#include "platform/headless/script.h"
 #include "platform/platform.h"
 
 namespace {
@@ -56,17 +56,10 @@ int main(int argc, char** argv) {
     if (scriptPath.empty()) return usage("no script");
 
     std::error_code ec;
-    if (fs::is_directory(scriptPath, ec)) return usage("cannot read the script " + scriptPath);
-    std::string text;
-    try {
-        std::ifstream in(scriptPath, std::ios::binary);
-        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        if (!in.is_open() || in.bad()) return usage("cannot read the script " + scriptPath);
-    } catch (const std::exception&) {  // a read error of the stream buffer
-        return usage("cannot read the script " + scriptPath);
-    }
-    zr::ScriptParse script = zr::parsescript(text);
-    if (!script.error.empty()) return usage(scriptPath + ": " + script.error);
+    const zr::ReadResult read = zr::readfile(scriptPath, zr::SCRIPTLIMIT);
+    if (!read.ok) return usage("cannot read the script: " + read.error);
+    zr::ScriptParse script = zr::parsescript(std::string(read.bytes.begin(), read.bytes.end()));
+    if (!script.error.empty()) return usage(zr::excerpt(scriptPath, 200) + ": " + script.error);
 
     // Both folders are named from where the tool was started, before it moves into the game's.
     fs::path shotsDir = fs::absolute(shots.empty() ? fs::path(".") : fs::path(shots), ec);

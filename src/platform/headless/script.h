@@ -1,6 +1,7 @@
 // The headless script: one command a line, turned into a list of steps on one time line.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -23,5 +24,9 @@ struct ScriptParse {
 };
 
 ScriptParse parsescript(const std::string& text);
+
+// The largest script file read: some hundred times the longest session written by hand, small
+// enough that its steps stay a few megabytes.
+constexpr size_t SCRIPTLIMIT = 256 * 1024;
 
 }  // namespace zr
