@@ -5,6 +5,7 @@
 #include "display/vga.h"
 #include "input/keys.h"
 #include "menus/menus.h"
+#include "session/recording.h"
 #include "sim/state.h"
 
 namespace zr {
@@ -17,6 +18,7 @@ struct Game {
     Palettes pal;
     KeyTables keys;
     MenuState menu;
+    ReplayTarget record = ReplayTarget::none();  // where the battles are recorded
     GameStatus* status = nullptr;  // what the window shows around the picture, while set
 
     Menus menus() { return {menu, vga, pal, battle, keys}; }

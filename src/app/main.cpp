@@ -12,6 +12,7 @@
 #include "platform/files.h"
 #include "platform/platform.h"
 #include "platform/sdl/sdlplatform.h"
+#include "session/viewer.h"
 
 int main(int argc, char** argv) {
     const zr::CommandLine c = zr::parsecommandline(argc, argv);
@@ -22,6 +23,11 @@ int main(int argc, char** argv) {
     if (c.help || c.version) {
         std::fputs(c.help ? zr::usagetext().c_str() : zr::versiontext().c_str(), stdout);
         return 0;
+    }
+    // A recording carries all it shows: no game folder is entered or read.
+    if (!c.replay.empty()) {
+        zr::setPlatform(zr::sdlplatform());
+        return zr::watchreplay(c.replay);
     }
     // Started in a game folder, the game plays there as it always did; else in the player's
     // own folder, brought up to date with the installed data.
@@ -45,5 +51,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     zr::setPlatform(zr::sdlplatform());
-    return zr::zrmain();
+    // Every battle played in the window is recorded.
+    zr::RunSetup setup;
+    setup.record = zr::ReplayTarget::statefolder();
+    return zr::zrmain(setup);
 }

@@ -72,9 +72,9 @@ WindowOptions readwindow(const PortOptions& options) {
     return w;
 }
 
-BattleEnd runbattle(Game& g, InputSource& inputs) {
+BattleEnd runbattle(Game& g, InputSource& inputs, BattleObserver* recording) {
     TickPacer pacer;
-    return BattleLoop{g.battle, g.vga, inputs, pacer}.run();
+    return BattleLoop{g.battle, g.vga, inputs, pacer, recording}.run();
 }
 
 // A battle on the map and cursors of the menus: set up over the backdrop, then played until
@@ -82,8 +82,15 @@ BattleEnd runbattle(Game& g, InputSource& inputs) {
 BattleEnd battle(Game& g) {
     setpalpic(g.vga, g.pal);
     flip(g, 3);
-    if (!randomcursor(g.battle, platform().clockSeconds()) ||
-        !putmenenhanced(g.battle, 20, platform().clockSeconds())) {
+    // The armies' clock reading is taken after the draw's, as ever; the recording keeps it.
+    bool ready = randomcursor(g.battle, platform().clockSeconds());
+    BattleStart start;
+    if (ready) {
+        const uint32_t armies = platform().clockSeconds();
+        start = capturestart(g.battle, g.menu.set, 20, armies);
+        ready = putmenenhanced(g.battle, 20, armies);
+    }
+    if (!ready) {
         // No battle can be set up on this map with these cursors: the menu again, which is
         // shown with the play palette.
         setpaltab(g.vga, g.pal);
@@ -93,6 +100,9 @@ BattleEnd battle(Game& g) {
     g.vga.erasepage(1);
     flip(g, 0);
     setpaltab(g.vga, g.pal);
+    std::unique_ptr<ReplayWriter> recording;
+    if (g.record.active())
+        recording = beginrecording(g.record, std::move(start), g.menu.maps.shown.name, g.battle);
     runscanmode(g.keys);
     if (g.status) g.status->screen = StatusScreen::Battle;
     KeyboardSource keys(g.keys);
@@ -105,9 +115,13 @@ BattleEnd battle(Game& g) {
     if (players) {
         players->start(g.battle, g.menu.computer, g.battle.rng.state);
         ComputerSource computer(keys, *players);
-        end = runbattle(g, computer);
+        end = runbattle(g, computer, recording.get());
     } else {
-        end = runbattle(g, keys);
+        end = runbattle(g, keys, recording.get());
+    }
+    if (recording) {
+        recording->finish(end, g.battle);
+        g.record.prune();
     }
     leavescanmode(g.keys);
     if (g.status) g.status->screen = StatusScreen::Setup;
@@ -179,7 +193,7 @@ int theprog(Game& g) {
     return 0;
 }
 
-int zrmain() {
+int zrmain(const RunSetup& setup) {
     if (!IsVga()) {
         std::fputs("Les cartes VGA, c'est fait pour les chiens???", stdout);
         std::fflush(stdout);
@@ -192,6 +206,8 @@ int zrmain() {
     // The one large block of the program, had once for the whole run.
     std::unique_ptr<Game> g(new (std::nothrow) Game());
     if (!g) return STATUSNOMEMORY;
+    g->record = setup.record;
+    if (setup.started) setup.started(*g);
     return theprog(*g);
 }
 
