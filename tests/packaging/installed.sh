@@ -7,7 +7,8 @@ build=$(dirname "$bin")
 prefix=$work/prefix
 cmake --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1 ||
   fail "install failed: $(tail -5 "$work/install.log")"
-[ "$(ls "$prefix/bin")" = "$(printf 'zr\nzr-mapmake')" ] ||
+# The game, the map maker and the recording viewer; the makers and test tools stay in the build.
+[ "$(ls "$prefix/bin" | tr '\n' ' ')" = "zr zr-mapmake zr-replay " ] ||
   fail "installed programs: $(ls "$prefix/bin" | tr '\n' ' ')"
 
 # --help and --version answer without a display and leave.
