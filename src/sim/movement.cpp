@@ -4,6 +4,7 @@
 
 #include "sim/bycolour.h"
 #include "sim/vec.h"
+#include "sim/wide.h"
 
 namespace zr {
 
@@ -75,8 +76,23 @@ Masks masksSse2(const long (&off)[8], const ALLIN16* m, uint8_t s) {
 }
 #endif
 
+// The snapshot of a row of squares and the list of its men (sim/wide.h).
+using Snapshot = long (*)(uint16_t* squares, long n, long first, uint16_t* list);
+
+long snapshotPortable(uint16_t* squares, long n, long first, uint16_t* list) {
+    long count = 0;
+    for (long i = 0; i < n; ++i) {
+        uint8_t* b = reinterpret_cast<uint8_t*>(squares + 8 * i);
+        b[2] = b[1];
+        list[count] = static_cast<uint16_t>(first + i);
+        count += b[1] >= 0x40;
+    }
+    return count;
+}
+
 template <Masks (*MASKS)(const long (&)[8], const ALLIN16*, uint8_t)>
 struct Step {
+    Snapshot snapshot;
     long off[8];  // neighbour j of a square, in squares
     uint16_t recharge, semidecharge, decharge;
 
@@ -135,15 +151,7 @@ struct Step {
         auto rowOf = [&](long j) { return TAB + (forward ? j : h - 1 - j) * w; };
         auto take = [&](long j) {
             ALLIN16* row = rowOf(j);
-            uint16_t* list = men[j & 1];
-            long n = 0;
-            for (long x = 1; x <= w - 2; ++x) {
-                const uint8_t b = row[x].screendata[1];
-                row[x].screendata[2] = b;
-                list[n] = static_cast<uint16_t>(x);
-                n += b >= 0x40;
-            }
-            nmen[j & 1] = n;
+            nmen[j & 1] = snapshot(reinterpret_cast<uint16_t*>(row + 1), w - 2, 1, men[j & 1]);
         };
         auto visit = [&](ALLIN16* m) {
             ++counts[m->screendata[2] >> 5];
@@ -166,8 +174,9 @@ struct Step {
 
 template <Masks (*MASKS)(const long (&)[8], const ALLIN16*, uint8_t)>
 void stepWith(int16_t w, int16_t h, int16_t updown, int16_t recharge, int16_t semidecharge,
-              int16_t decharge, ALLIN16* TAB, int16_t HOWMANY[6]) {
+              int16_t decharge, ALLIN16* TAB, int16_t HOWMANY[6], Snapshot snapshot) {
     Step<MASKS> st;
+    st.snapshot = snapshot;
     for (int j = 0; j < 8; ++j) st.off[j] = DY[j] * long{w} + DX[j];
     st.recharge = static_cast<uint16_t>(recharge);
     st.semidecharge = static_cast<uint16_t>(semidecharge);
@@ -181,14 +190,18 @@ void boostsquare(VectorPath path, int16_t SIZEX6, int16_t SIZEY6, int16_t UPDOWN
                  int16_t RECHARGE6, int16_t SEMIDECHARGE6, int16_t DECHARGE6, ALLIN16* TAB6,
                  int16_t HOWMANY6[6]) {
     if (SIZEX6 < 3 || SIZEY6 < 3) return;
-#if defined(__SSE2__)
-    if (path == VectorPath::Sse2)
+#if ZR_VECTORS
+    if (path != VectorPath::Portable) {
+        const Snapshot snap = path == VectorPath::Avx512 ? wide::snapshot64
+                              : path == VectorPath::Avx2 ? wide::snapshot32
+                                                         : wide::snapshot16;
         return stepWith<masksSse2>(SIZEX6, SIZEY6, UPDOWN6, RECHARGE6, SEMIDECHARGE6, DECHARGE6,
-                                   TAB6, HOWMANY6);
+                                   TAB6, HOWMANY6, snap);
+    }
 #endif
     (void)path;
     stepWith<masksPortable>(SIZEX6, SIZEY6, UPDOWN6, RECHARGE6, SEMIDECHARGE6, DECHARGE6, TAB6,
-                            HOWMANY6);
+                            HOWMANY6, snapshotPortable);
 }
 
 void boostsquare(int16_t SIZEX6, int16_t SIZEY6, int16_t UPDOWN6, int16_t RECHARGE6,
