@@ -183,7 +183,12 @@ void sweepVector(VectorPath path, long w, long h, const int8_t (&dirs)[6], ALLIN
             sweepAlongRowsEight<1>(w, h, k, TAB);
         else if (dirs[k] == 4)
             sweepAlongRowsEight<-1>(w, h, k, TAB);
+        else if (dirs[k] > 0 && path == VectorPath::Sse2)
+            bycolour(k, [&](auto K) {
+                sweepEightAcross<decltype(K)::value>(w, h, DX[dirs[k]], dirs[k] < 4, TAB);
+            });
     }
+    if (path == VectorPath::Sse2) return;
     sweepAcrossFused(path, w, h, dirs, true, TAB);
     sweepAcrossFused(path, w, h, dirs, false, TAB);
 }
