@@ -19,6 +19,8 @@ dark 240x1080+0+0 && fail "nothing in the left bar"
 dark 240x1080+1680+0 && fail "nothing in the right bar"
 # Cursor A's swatch in red, then its keys; the right bar's first line is the panel's name.
 [ "$(screenpixel 12 52)" = ff4040 ] || fail "cursor A's swatch is $(screenpixel 12 52)"
+# The picture reaches the top of the screen (its coloured band), scaled by 4.5.
+dark 1280x60+320+0 && fail "the picture does not fill the screen's height"
 
 # The panels, in Tab's order.
 for panel in People Map Keys Cursors People; do
@@ -59,13 +61,17 @@ xdotool key Escape
 waitgame
 [ "$status" = 0 ] || fail "status $status"
 
-# The status panel switched off: the bars stay black.
-makegame "window.fullscreen = yes" "window.statuspanel = no"
+# The status panel switched off, and whole multiples only: the picture 1280x960 (4 times) in the
+# middle with black all around it.
+makegame "window.fullscreen = yes" "window.statuspanel = no" "window.integer = yes"
 startgame
 waittitle '^zr - Cursors: '
 shootscreen
-dark 240x1080+0+0 || fail "the left bar is not black"
-dark 240x1080+1680+0 || fail "the right bar is not black"
+dark 320x1080+0+0 || fail "the left bar is not black"
+dark 320x1080+1600+0 || fail "the right bar is not black"
+dark 1280x60+320+0 || fail "the strip above the picture is not black"
+dark 1280x60+320+1020 || fail "the strip below the picture is not black"
+dark 1280x960+320+60 && fail "no picture"
 xdotool key Escape
 waitgame
 
