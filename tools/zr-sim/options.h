@@ -26,6 +26,7 @@ struct Options {
     int64_t untilwon = -1;    // --until-won: frames at most, stopping once a colour holds all
     std::string keys, dump, page;
     bool bench = false;
+    bool nodraw = false;  // --no-draw: battle frames without their pictures
     bool help = false;
 };
 
