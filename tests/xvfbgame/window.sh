@@ -19,6 +19,8 @@ dark 240x1080+0+0 && fail "nothing in the left bar"
 dark 240x1080+1680+0 && fail "nothing in the right bar"
 # Cursor A's swatch in red, then its keys; the right bar's first line is the panel's name.
 [ "$(screenpixel 12 52)" = ff4040 ] || fail "cursor A's swatch is $(screenpixel 12 52)"
+# The picture reaches the top of the screen (its coloured band), scaled by 4.5.
+dark 1280x60+320+0 && fail "the picture does not fill the screen's height"
 
 # The panels, in Tab's order.
 for panel in People Map Keys Cursors People; do
@@ -55,17 +57,37 @@ titlematches 'need cursors in two team rows$' || fail "the game moved on: $(titl
 kill -0 "$gamepid" || fail "Escape left the game with one team row"
 xdotool type a
 waittitle 'Enter play, Escape quit$'
+
+# Taps in a key wait: five quick taps define cursor A's five keys, each once and in order.
+for _ in 1 2 3; do xdotool key Tab; done
+waittitle '^zr - Keys: '
+# The cross of the key panel, in the bottom left quarter of the picture: a key typed before the
+# definition takes keys is thrown away, so the taps wait until its first box lights up.
+cross() { import -window root -crop 720x540+240+540 "$work/cross.png" 2>/dev/null && identify -format %# "$work/cross.png"; }
+before=$(cross)
+xdotool key space
+crosslit() { [ "$(cross)" != "$before" ]; }
+waituntil crosslit || fail "the definition did not start"
+for key in i l k j u; do xdotool key "$key"; done
 xdotool key Escape
 waitgame
 [ "$status" = 0 ] || fail "status $status"
+# Cursor A's record in the settings (after the 144 bytes of places): up, down, left, right,
+# centre as set-1 codes of I, K, J, L, U.
+[ "$(od -An -tx1 -j144 -N5 "$game/zrset.dat" | tr -d ' ')" = 1725242616 ] ||
+  fail "cursor A's keys: $(od -An -tx1 -j144 -N5 "$game/zrset.dat")"
 
-# The status panel switched off: the bars stay black.
-makegame "window.fullscreen = yes" "window.statuspanel = no"
+# The status panel switched off, and whole multiples only: the picture 1280x960 (4 times) in the
+# middle with black all around it.
+makegame "window.fullscreen = yes" "window.statuspanel = no" "window.integer = yes"
 startgame
 waittitle '^zr - Cursors: '
 shootscreen
-dark 240x1080+0+0 || fail "the left bar is not black"
-dark 240x1080+1680+0 || fail "the right bar is not black"
+dark 320x1080+0+0 || fail "the left bar is not black"
+dark 320x1080+1600+0 || fail "the right bar is not black"
+dark 1280x60+320+0 || fail "the strip above the picture is not black"
+dark 1280x60+320+1020 || fail "the strip below the picture is not black"
+dark 1280x960+320+60 && fail "no picture"
 xdotool key Escape
 waitgame
 
