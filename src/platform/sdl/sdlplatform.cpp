@@ -13,6 +13,7 @@
 #include "platform/console.h"
 #include "platform/sdl/keymap.h"
 #include "platform/sdl/pageconvert.h"
+#include "platform/sdl/sdlpads.h"
 #include "platform/tick.h"
 
 namespace zr {
@@ -60,7 +61,7 @@ private:
     size_t head_ = 0, tail_ = 0;
 };
 
-class SdlPlatform final : public Platform {
+class SdlPlatform final : public Platform, private PadSink {
 public:
     SdlPlatform() {
         // The game decides what a stop request does; SDL must not turn it into an event that
@@ -93,6 +94,7 @@ public:
         SDL_ShowWindow(window_);
         SDL_RaiseWindow(window_);
         SDL_StartTextInput();
+        pads_.open();
         catchstopsignals(true);
         origin_ = nowns();
         present();
@@ -236,6 +238,7 @@ private:
         window_ = nullptr;
         fullscreen_ = false;
         presented_ = false;
+        pads_.close();
         // All of SDL, not only its video: the program ends soon after, and whatever SDL set up
         // on its behalf (the session bus among others) is given back too.
         SDL_Quit();
@@ -245,6 +248,7 @@ private:
     // is waiting and nothing is half done, and the game unwinds from its wait.
     void pump() {
         bool repaint = false;
+        pads_.poll();
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
             switch (e.type) {
@@ -265,6 +269,7 @@ private:
                     if (!scan_) typetext(e.text.text);
                     break;
                 default:
+                    pads_.event(e, *this);
                     break;
             }
         }
@@ -304,6 +309,11 @@ private:
         }
     }
 
+    // The pads reach the game as the keyboard does: bytes in scan mode, strokes in the menus.
+    bool padscanning() const override { return bool(scan_); }
+    void padscan(uint8_t byte) override { scan_(byte); }
+    void padstroke(int code) override { console_.push(code); }
+
     void togglefullscreen() {
         fullscreen_ = !fullscreen_;
         SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
@@ -321,6 +331,7 @@ private:
     const uint8_t* dac_ = nullptr;
     ScanHandler scan_;
     ConsoleQueue console_;
+    SdlPads pads_;
     uint8_t presentedpage_[PAGESIZE];
     uint8_t presenteddac_[768];
     bool presented_ = false;
