@@ -34,6 +34,20 @@ got=$(tr '\n' ' ' <"$work/out")
 # (Escape's break byte comes too when it arrives before the program looks again.)
 [[ "$got" =~ ^"62 e2 63 62 e3 e2 66 e6 6a ea 69 e9 01 "(81 )?$ ]] || fail "pad bytes: $got"
 
+# The stick through SDL, a table of positions, each let go again: inside the dead zone on one
+# axis and (6000, 6000 from the centre is still inside its circle) on both; just past it; a
+# diagonal. SDL reports only the axes that changed, x before y. Virtual pad 3 is the first pad of
+# this run, so it has place 0 and pad 1's codes.
+startshowcase --exit-after 60
+printf '%s\n' 'stick 3 7000 0' 'stick 3 0 0' 'stick 3 5000 6000' 'stick 3 0 0' 'stick 3 0 8100' \
+    'stick 3 0 0' 'stick 3 -20000 -20000' 'stick 3 0 0' >&4
+waitlines 6
+xdotool key Escape
+waitshowcase
+[ "$status" = 0 ] || fail "zr-showcase ended with status $status"
+got=$(tr '\n' ' ' <"$work/out")
+[[ "$got" =~ ^"64 e4 65 62 e5 e2 01 "(81 )?$ ]] || fail "stick bytes: $got"
+
 # The console read: the d-pad and the stick as arrows, A as Space, B as Tab, Start as Enter;
 # Escape from the keyboard ends it.
 startshowcase --console --exit-after 60

@@ -131,7 +131,7 @@ bool SdlPads::event(const SDL_Event& e, PadSink& sink) {
     }
 }
 
-void SdlPads::poll() {
+void SdlPads::poll(PadSink& sink) {
     if (fifo_ < 0) return;
     char buffer[512];
     for (ssize_t n; pending_.size() < MAXPENDING && (n = ::read(fifo_, buffer, sizeof buffer)) > 0;)
@@ -145,6 +145,14 @@ void SdlPads::poll() {
     }
     if (end <= MAXLINE) virtualcommand(pending_.substr(0, end));
     pending_.erase(0, end + 1);
+    // SDL looks at joysticks only when it pumps its events, and not on every poll: the state just
+    // set is turned into controller events now, and they are handled now, before the next
+    // command can overwrite that state.
+    SDL_JoystickUpdate();
+    SDL_Event events[16];
+    for (int n; (n = SDL_PeepEvents(events, 16, SDL_GETEVENT, SDL_CONTROLLERAXISMOTION,
+                                    SDL_CONTROLLERDEVICEREMAPPED)) > 0;)
+        for (int i = 0; i < n; ++i) event(events[i], sink);
 }
 
 // One command of the FIFO, in the scripts' words, carried out on SDL virtual joysticks, so that

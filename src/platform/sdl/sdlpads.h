@@ -20,8 +20,9 @@ public:
     void close();
     // Hands a controller event to the pads; false for any other event.
     bool event(const SDL_Event& e, PadSink& sink);
-    // Carries out the test pads' commands waiting in the FIFO (nothing without it).
-    void poll();
+    // Carries out the next of the test pads' commands waiting in the FIFO (nothing without it),
+    // and hands the controller events it causes to the pads at once.
+    void poll(PadSink& sink);
 
 private:
     struct Controller {

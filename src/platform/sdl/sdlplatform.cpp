@@ -248,7 +248,7 @@ private:
     // is waiting and nothing is half done, and the game unwinds from its wait.
     void pump() {
         bool repaint = false;
-        pads_.poll();
+        pads_.poll(*this);
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
             switch (e.type) {
