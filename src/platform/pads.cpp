@@ -101,10 +101,15 @@ std::optional<PadCode> padofcode(uint8_t code) {
 
 const char* padkeyname(PadKey key) { return key < PADKEYS ? KEYNAMES[key] : ""; }
 
-std::string padcontrolname(uint8_t code) {
+const char* padcontrolname(uint8_t code) {
+    static constexpr const char* NAMES[MAXPADS][PADKEYS] = {
+        {"Pad1Up", "Pad1Right", "Pad1Down", "Pad1Left", "Pad1A"},
+        {"Pad2Up", "Pad2Right", "Pad2Down", "Pad2Left", "Pad2A"},
+        {"Pad3Up", "Pad3Right", "Pad3Down", "Pad3Left", "Pad3A"},
+        {"Pad4Up", "Pad4Right", "Pad4Down", "Pad4Left", "Pad4A"},
+    };
     const auto c = padofcode(code);
-    if (!c) return {};
-    return "pad " + std::to_string(c->pad + 1) + " " + KEYNAMES[c->key];
+    return c ? NAMES[c->pad][c->key] : nullptr;
 }
 
 const char* padbuttonname(PadButton b) {

@@ -28,8 +28,10 @@ struct PadCode {
 std::optional<PadCode> padofcode(uint8_t code);
 // "up", "right", "down", "left", "fire".
 const char* padkeyname(PadKey key);
-// "pad 1 up" (pads are counted from 1 for people); empty for a code of the keyboard.
-std::string padcontrolname(uint8_t code);
+// A pad's code for people, in the style of the keys' names: "Pad1Up", "Pad1Right", "Pad1Down",
+// "Pad1Left", "Pad1A" (pads counted from 1, the fifth key named by its button); nullptr for a
+// code of the keyboard.
+const char* padcontrolname(uint8_t code);
 
 // The buttons of a game controller, numbered and named as SDL's game controller layer numbers and
 // names them, so that a backend's button number and a script's button name mean the same button.

@@ -4,11 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "platform/console.h"
+#include "platform/status.h"
 
 namespace zr {
 namespace {
@@ -61,11 +64,24 @@ TEST(Pads, CodesAreTwentyDistinctScanCodesAndNamed) {
             EXPECT_EQ(back->key, k);
         }
     EXPECT_EQ(seen.size(), size_t{MAXPADS * PADKEYS});
-    EXPECT_EQ(padcontrolname(padcode(0, PADUP)), "pad 1 up");
-    EXPECT_EQ(padcontrolname(padcode(3, PADFIRE)), "pad 4 fire");
-    EXPECT_EQ(padcontrolname(padcode(2, PADLEFT)), "pad 3 left");
-    EXPECT_EQ(padcontrolname(72), "");  // the up arrow is the keyboard's
     EXPECT_FALSE(padofcode(0));
+}
+
+TEST(Pads, ACursorsControlsAreNamedPadByPadAndKeyByKey) {
+    // One cursor on pad 2 but for its centre, which is Space.
+    StatusCursor c;
+    const uint8_t keys[STATUSCONTROLS] = {padcode(1, PADUP), padcode(1, PADRIGHT),
+                                          padcode(1, PADDOWN), padcode(3, PADLEFT), 0x39};
+    std::copy(std::begin(keys), std::end(keys), c.keys);
+    const char* names[STATUSCONTROLS];
+    controlnames(c, names);
+    EXPECT_STREQ(names[0], "Pad2Up");
+    EXPECT_STREQ(names[1], "Pad2Right");
+    EXPECT_STREQ(names[2], "Pad2Down");
+    EXPECT_STREQ(names[3], "Pad4Left");
+    EXPECT_STREQ(names[4], "Space");
+    EXPECT_STREQ(padcontrolname(padcode(0, PADFIRE)), "Pad1A");
+    EXPECT_EQ(padcontrolname(0x48), nullptr);  // the up arrow is the keyboard's
 }
 
 // Records what a pad hands on, in scan mode or in the menus.

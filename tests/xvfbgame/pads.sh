@@ -3,12 +3,11 @@
 # pad 1 (cursor A, d-pad), pad 2 (cursor B, stick) and the keyboard (cursor C) steer at once, and
 # each cursor moves its way. Both pads are unplugged and come back in the other order, and pad 1
 # still steers cursor A. Enter and Escape from the keyboard end the game with its settings written.
-. "$ZR_SOURCE_DIR/tests/xvfb/helpers.bash"
+. "$(dirname "$0")/window.bash"
 
-startx
-game=$work/game
-mkdir "$game"
-cp "${ZR_DATA_DIR:?}/zrpic.pcx" "$game/"
+startscreen 1280x1024
+makegame
+rm "$game"/zrtab*.pcx
 # An open field of 60 x 40 squares: a cursor can move from anywhere toward the middle.
 {
     printf 'legend\n# wall 0 90 90 90\n. ground 0 0 0 40\ngrid\n'
@@ -32,33 +31,18 @@ END
 
 mkfifo "$work/pads"
 exec 4<>"$work/pads"
-(cd "$game" && ZR_TEST_VIRTUAL_PADS=$work/pads exec "$bin/zr" >"$work/out" 2>"$work/err") &
-apppid=$!
-wid=$(timeout 20 xdotool search --sync --onlyvisible --name '^zr$' | head -1) || fail "no window"
-[ -n "$wid" ] || fail "no window"
-timeout 10 xdotool windowfocus --sync "$wid" || fail "the window did not take the focus"
+export ZR_TEST_VIRTUAL_PADS=$work/pads
+startgame
 pad() { printf '%s\n' "$@" >&4; }
 
-shot() { import -window "$wid" "$work/$1.png" 2>/dev/null || fail "no screenshot $1"; }
+shot() { import -window "$wid" "$work/$1.png" 2>/dev/null; }
 # Screenshots until the window shows something else than picture $1 (the game has acted on what
 # was sent); the new one is $2.
-changed() {
-    for _ in $(seq 150); do
-        shot "$2"
-        cmp -s "$work/$1.png" "$work/$2.png" || return 0
-        sleep 0.1
-    done
-    fail "the window did not change after $2"
-}
+differs() { shot "$2" && ! cmp -s "$work/$1.png" "$work/$2.png"; }
+changed() { waituntil differs "$1" "$2" || fail "the window did not change after $2"; }
 # Screenshots until the set-up screen is there (its frame lines, colour 2 of the play palette).
-waitsetup() {
-    for _ in $(seq 150); do
-        shot "$1"
-        convert "$work/$1.png" -format %c histogram:info:- | grep -qi '#824141' && return 0
-        sleep 0.1
-    done
-    fail "no set-up screen ($1)"
-}
+issetup() { shot "$1" && convert "$work/$1.png" -format %c histogram:info:- | grep -qi '#824141'; }
+waitsetup() { waituntil issetup "$1" || fail "no set-up screen ($1)"; }
 waitsetup setup
 
 # To the key panel (B is Tab), cursor B (d-pad right), its keys asked for (A is Space): the cross
@@ -99,60 +83,65 @@ where() {
 # Start is Enter: the settings are written and the battle starts; screenshots until all three
 # cursors are on the field.
 pad 'pad 1 start down' 'pad 1 start up'
-for _ in $(seq 150); do
-    shot battle0
-    [ -n "$(findcursor battle0 $A)" ] && [ -n "$(findcursor battle0 $B)" ] &&
-        [ -n "$(findcursor battle0 $C)" ] && break
-    sleep 0.1
-done
+allthere() {
+    shot battle0 && [ -n "$(findcursor battle0 $A)" ] && [ -n "$(findcursor battle0 $B)" ] &&
+        [ -n "$(findcursor battle0 $C)" ]
+}
+waituntil allthere || fail "no battle with three cursors"
 got=$(od -An -tu1 -j 149 -N 5 "$game/zrset.dat" | tr -s ' ')
 [ "$got" = " 103 105 106 104 107" ] || fail "cursor B's keys after the capture: $got"
-read -r ax0 ay0 <<<"$(where battle0 $A)"
-read -r bx0 by0 <<<"$(where battle0 $B)"
-read -r cx0 cy0 <<<"$(where battle0 $C)"
-# Toward the middle of the window (960 x 720 at three times), where the field has room.
-if [ "$ax0" -lt 480 ]; then adir=dpright asign=1; else adir=dpleft asign=-1; fi
-if [ "$bx0" -lt 480 ]; then bstick='32767 0' bsign=1; else bstick='-32768 0' bsign=-1; fi
-if [ "$cy0" -lt 360 ]; then ckey=s csign=1; else ckey=w csign=-1; fi
+read -r ax0 _ <<<"$(where battle0 $A)"
+read -r bx0 _ <<<"$(where battle0 $B)"
+read -r _ cy0 <<<"$(where battle0 $C)"
+# Toward the middle of the field (its walls: 90, 90, 90 in the map, 595959 on the screen).
+read -r fw fh fx fy <<<"$(convert "$work/battle0.png" -fill black +opaque '#595959' \
+    -fill white -opaque '#595959' -trim -format '%w %h %X %Y' info:)"
+[ "$fw" -gt 300 ] && [ "$fh" -gt 200 ] || fail "no field's walls in the picture ($fw x $fh)"
+midx=$((fx + fw / 2)) midy=$((fy + fh / 2))
+if [ "$ax0" -lt "$midx" ]; then adir=dpright asign=1; else adir=dpleft asign=-1; fi
+if [ "$bx0" -lt "$midx" ]; then bstick='32767 0' bsign=1; else bstick='-32768 0' bsign=-1; fi
+if [ "$cy0" -lt "$midy" ]; then ckey=s csign=1; else ckey=w csign=-1; fi
 
+# Each held until every cursor has gone at least two squares (24 pixels) its way.
+gone() { # NAME COLOUR AXIS(x|y) FROM SIGN
+    local x y
+    read -r x y <<<"$(findcursor "$1" "$2")"
+    [ -n "$x" ] || return 1
+    if [ "$3" = x ]; then [ $((($x - $4) * $5)) -ge 24 ]; else [ $((($y - $4) * $5)) -ge 24 ]; fi
+}
+allgone() {
+    shot battle1 && gone battle1 $A x "$ax0" "$asign" && gone battle1 $B x "$bx0" "$bsign" &&
+        gone battle1 $C y "$cy0" "$csign"
+}
 pad "pad 0 $adir down" "stick 1 $bstick"
 xdotool keydown "$ckey"
-sleep 0.6  # the battle runs: the cursors travel for a while
+moved=yes
+waituntil allgone || moved=no
 pad "pad 0 $adir up" 'stick 1 0 0'
 xdotool keyup "$ckey"
-sleep 0.3
-shot battle1
-read -r ax1 _ <<<"$(where battle1 $A)"
-read -r bx1 _ <<<"$(where battle1 $B)"
-read -r _ cy1 <<<"$(where battle1 $C)"
-[ $(((ax1 - ax0) * asign)) -ge 24 ] || fail "cursor A (pad 1, $adir) went from $ax0 to $ax1"
-[ $(((bx1 - bx0) * bsign)) -ge 24 ] || fail "cursor B (pad 2, stick $bstick) went from $bx0 to $bx1"
-[ $(((cy1 - cy0) * csign)) -ge 24 ] || fail "cursor C (key $ckey) went from $cy0 to $cy1"
+if [ "$moved" = no ]; then
+    read -r ax1 _ <<<"$(where battle1 $A)"
+    read -r bx1 _ <<<"$(where battle1 $B)"
+    read -r _ cy1 <<<"$(where battle1 $C)"
+    fail "not every cursor moved its way: A (pad 1, $adir) $ax0 to $ax1, B (pad 2, stick" \
+        "$bstick) $bx0 to $bx1, C (key $ckey) $cy0 to $cy1"
+fi
 
 # Both pads go and come back in the other order; pad 1 still steers A, back the other way.
 pad 'unplug 0' 'unplug 1' 'plug 1' 'plug 0'
-if [ "$adir" = dpright ]; then adir=dpleft; else adir=dpright; fi
-pad "pad 0 $adir down"
-sleep 0.4
-pad "pad 0 $adir up"
-sleep 0.3
 shot battle2
-read -r ax2 _ <<<"$(where battle2 $A)"
-[ $(((ax1 - ax2) * asign)) -ge 16 ] || fail "cursor A after replugging ($adir) went from $ax1 to $ax2"
+read -r ax1 _ <<<"$(where battle2 $A)"
+if [ "$adir" = dpright ]; then adir=dpleft; else adir=dpright; fi
+asign=$((-asign))
+back() { shot battle2 && gone battle2 $A x "$ax1" "$asign"; }
+pad "pad 0 $adir down"
+waituntil back || fail "cursor A did not follow pad 1 ($adir) after the pads came back"
+pad "pad 0 $adir up"
 
-xdotool keydown Return
-sleep 0.3
-xdotool keyup Return
+xdotool key Return
 waitsetup menu
 xdotool key Escape
-for _ in $(seq 100); do
-    kill -0 "$apppid" 2>/dev/null || break
-    sleep 0.1
-done
-kill -0 "$apppid" 2>/dev/null && fail "zr did not end after Escape"
-status=0
-wait "$apppid" || status=$?
-apppid=
+waitgame
 [ "$status" = 0 ] || fail "zr ended with status $status"
 got=$(od -An -tu1 -j 144 -N 15 "$game/zrset.dat" | tr -s ' ')
 [ "$got" = " 98 100 101 99 102 103 105 106 104 107 17 31 30 32 42" ] || fail "settings: $got"

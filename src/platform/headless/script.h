@@ -1,6 +1,7 @@
 // The headless script: one command a line, turned into a list of steps on one time line.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -14,9 +15,9 @@ namespace zr {
 // is one refresh of the display. `key X` is down X, one tick, up X; `frames N` is N ticks. A pad
 // command takes no time either; `padtap N B` is a press, one tick and a release, like `key`.
 struct ScriptStep {
-    enum Kind { Down, Up, Tick, Shot, Pad } kind;
+    enum Kind { Down, Up, Tick, Shot, Dump, Pad } kind;
     ScriptKey key;     // Down, Up
-    std::string name;  // Shot
+    std::string name;  // Shot, Dump
     PadCommand pad{};  // Pad
 };
 
@@ -26,5 +27,9 @@ struct ScriptParse {
 };
 
 ScriptParse parsescript(const std::string& text);
+
+// The largest script file read: some hundred times the longest session written by hand, small
+// enough that its steps stay a few megabytes.
+constexpr size_t SCRIPTLIMIT = 256 * 1024;
 
 }  // namespace zr
