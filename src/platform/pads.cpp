@@ -258,7 +258,7 @@ void runpadcommand(Pads& pads, const PadCommand& c, PadSink& sink) {
         pads.unplug(c.pad, sink);
         return;
     }
-    pads.plugat(c.pad, "script pad " + std::to_string(c.pad));
+    if (!pads.plugged(c.pad)) pads.plugat(c.pad, "script pad " + std::to_string(c.pad));
     switch (c.kind) {
         case PadCommand::Down:
         case PadCommand::Up:

@@ -104,6 +104,23 @@ protected:
     fs::path previous_, dir_;
 };
 
+TEST(PadScript, PadCommandsAreStepsOnTheTimeLineAndMistakesNameTheirLine) {
+    const ScriptParse p = parsescript("plug 1\npadtap 0 a   # fire\nstick 2 5 -5\nkey a\n");
+    ASSERT_EQ(p.error, "");
+    std::vector<ScriptStep::Kind> kinds;
+    for (const ScriptStep& step : p.steps) kinds.push_back(step.kind);
+    using K = ScriptStep::Kind;
+    EXPECT_EQ(kinds,
+              (std::vector<K>{K::Pad, K::Pad, K::Tick, K::Pad, K::Pad, K::Down, K::Tick, K::Up}));
+    EXPECT_EQ(p.steps[1].pad.kind, PadCommand::Down);
+    EXPECT_EQ(p.steps[3].pad.kind, PadCommand::Up);
+    EXPECT_EQ(p.steps[4].pad.y, -5);
+    EXPECT_EQ(parsescript("key a\npad 0 jump down\n").error, "line 2: unknown button 'jump'");
+    EXPECT_EQ(parsescript("stick 0 1\n").error, "line 1: 'stick' takes the form 'stick N X Y'");
+    EXPECT_EQ(parsescript("padtap 0 a b c d e\n").error,
+              "line 1: 'padtap' takes the form 'padtap N BUTTON'");
+}
+
 TEST_F(PadGame, KeyPanelReachedWithAPadStoresThePadsCodes) {
     // Tab three times (B) to the key panel, Space (A) to ask for cursor A's keys, then the cross
     // on pad 2 in the panel's order: up, right, down, left, fire.
