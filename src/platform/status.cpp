@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/pads.h"
+
 namespace zr {
 
 namespace {
@@ -75,7 +77,10 @@ const char* colourname(int colour) {
 }
 
 void controlnames(const StatusCursor& cursor, const char* (&names)[STATUSCONTROLS]) {
-    for (int i = 0; i < STATUSCONTROLS; ++i) names[i] = keyname(cursor.keys[i]);
+    for (int i = 0; i < STATUSCONTROLS; ++i) {
+        const char* pad = padcontrolname(cursor.keys[i]);
+        names[i] = pad ? pad : keyname(cursor.keys[i]);
+    }
 }
 
 const char* panelname(StatusPanel panel) {

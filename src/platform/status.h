@@ -52,8 +52,8 @@ public:
 // Names for people. A set-1 make code ("Up", "A", "F11", "KP5"), or "?" for an unknown code.
 const char* keyname(uint8_t scan);
 const char* colourname(int colour);  // "red".."cyan", in the coloured band's order
-// What each of a cursor's controls is, for people: its five keys today. One name per control in
-// the order up, right, down, left, centre. A later input (a pad) names its own controls here.
+// What each of a cursor's controls is, for people: a key's name, or a pad's control ("Pad1Up").
+// One name per control in the order up, right, down, left, centre.
 void controlnames(const StatusCursor& cursor, const char* (&names)[STATUSCONTROLS]);
 // The line for the window's title; `out` holds `size` bytes and is always terminated.
 void statustitle(const Status& status, char* out, size_t size);

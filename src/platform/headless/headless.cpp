@@ -62,6 +62,9 @@ bool HeadlessPlatform::takeStep(ScriptStep::Kind* kind) {
             }
             break;
         }
+        case ScriptStep::Pad:
+            runpadcommand(pads_, step.pad, *this);
+            break;
         case ScriptStep::Tick:
             passTick();
             break;

@@ -9,11 +9,12 @@
 #include <vector>
 
 #include "platform/headless/script.h"
+#include "platform/pads.h"
 #include "platform/platform.h"
 
 namespace zr {
 
-class HeadlessPlatform : public Platform {
+class HeadlessPlatform : public Platform, private PadSink {
 public:
     // steps: the script's time line. seed: the clock's reading at the start, in seconds.
     // shotsDir: where `shot` writes its pictures.
@@ -62,6 +63,11 @@ private:
     void takeDump(const std::string& name);
     void scriptEnded();
 
+    // The script's pads reach the game as the keyboard's keys do.
+    bool padscanning() const override { return bool(handler_); }
+    void padscan(uint8_t byte) override { handler_(byte); }
+    void padstroke(int code) override { console_.push_back(code); }
+
     std::vector<ScriptStep> steps_;
     size_t next_ = 0;
     uint32_t seed_;
@@ -74,6 +80,7 @@ private:
     ScanHandler handler_;
     std::deque<int> console_;
     bool lshift_ = false, rshift_ = false;
+    Pads pads_;
     uint64_t ticks_ = 0;
     uint64_t nanos_ = 0;  // time passed since the start, ticks and delays together
     int failedShots_ = 0;

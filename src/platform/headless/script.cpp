@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <sstream>
+#include <vector>
 
 #include "platform/files.h"
 
@@ -34,6 +35,26 @@ void addkey(std::vector<ScriptStep>& steps, const ParsedKeyName& k, bool down) {
     }
 }
 
+// A pad command's steps; a tap is a press, one tick and a release.
+bool addpadcommand(std::vector<ScriptStep>& steps, const std::string& command,
+                   std::istringstream& rest, std::string* error) {
+    std::vector<std::string> words{command};
+    for (std::string w; words.size() <= 4 && rest >> w;) words.push_back(w);
+    const auto c = parsepadcommand(words, error);
+    if (!c) return false;
+    if (c->kind != PadCommand::Tap) {
+        steps.push_back({ScriptStep::Pad, {}, {}, *c});
+        return true;
+    }
+    PadCommand press = *c, release = *c;
+    press.kind = PadCommand::Down;
+    release.kind = PadCommand::Up;
+    steps.push_back({ScriptStep::Pad, {}, {}, press});
+    steps.push_back({ScriptStep::Tick, {}, {}, {}});
+    steps.push_back({ScriptStep::Pad, {}, {}, release});
+    return true;
+}
+
 }  // namespace
 
 ScriptParse parsescript(const std::string& text) {
@@ -48,6 +69,13 @@ ScriptParse parsescript(const std::string& text) {
         std::string command, argument, extra;
         if (!(words >> command)) continue;
         const std::string where = "line " + std::to_string(number) + ": ";
+        if (ispadcommand(command)) {
+            if (!addpadcommand(out.steps, command, words, &out.error)) {
+                out.error = where + out.error;
+                return out;
+            }
+            continue;
+        }
         if (!(words >> argument) || (words >> extra)) {
             out.error = where + "'" + excerpt(command) + "' takes one argument";
             return out;

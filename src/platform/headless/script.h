@@ -7,15 +7,18 @@
 #include <vector>
 
 #include "platform/headless/keynames.h"
+#include "platform/pads.h"
 
 namespace zr {
 
 // Every command becomes steps: a key going down or up and a picture taken take no time, a tick
-// is one refresh of the display. `key X` is down X, one tick, up X; `frames N` is N ticks.
+// is one refresh of the display. `key X` is down X, one tick, up X; `frames N` is N ticks. A pad
+// command takes no time either; `padtap N B` is a press, one tick and a release, like `key`.
 struct ScriptStep {
-    enum Kind { Down, Up, Tick, Shot, Dump } kind;
+    enum Kind { Down, Up, Tick, Shot, Dump, Pad } kind;
     ScriptKey key;     // Down, Up
     std::string name;  // Shot, Dump
+    PadCommand pad{};  // Pad
 };
 
 struct ScriptParse {

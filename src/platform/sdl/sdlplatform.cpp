@@ -14,6 +14,7 @@
 #include "platform/console.h"
 #include "platform/sdl/keymap.h"
 #include "platform/sdl/pageconvert.h"
+#include "platform/sdl/sdlpads.h"
 #include "platform/sdl/shots.h"
 #include "platform/sdl/sidepanel.h"
 #include "platform/sdl/taps.h"
@@ -65,7 +66,7 @@ private:
     size_t head_ = 0, tail_ = 0;
 };
 
-class SdlPlatform final : public Platform {
+class SdlPlatform final : public Platform, private PadSink {
 public:
     SdlPlatform() {
         // The game decides what a stop request does; SDL must not turn it into an event that
@@ -123,6 +124,7 @@ public:
         SDL_RaiseWindow(window_);
         SDL_StartTextInput();
         x11sayconnectionlost();
+        pads_.open();
         catchstopsignals(true);
         origin_ = nowns();
         present();
@@ -366,6 +368,7 @@ private:
         window_ = nullptr;
         fullscreen_ = false;
         presented_ = false;
+        pads_.close();
         // All of SDL, not only its video: the program ends soon after, and whatever SDL set up
         // on its behalf (the session bus among others) is given back too.
         SDL_Quit();
@@ -375,6 +378,7 @@ private:
     // is waiting and nothing is half done, and the game unwinds from its wait.
     void pump() {
         bool repaint = false;
+        pads_.poll(*this);
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
             switch (e.type) {
@@ -402,6 +406,7 @@ private:
                     if (!scan_) typetext(e.text.text);
                     break;
                 default:
+                    pads_.event(e, *this);
                     break;
             }
         }
@@ -426,8 +431,17 @@ private:
         for (int i = 0; i < n; ++i) console_.push(codes[i]);
     }
 
+    // The tap separator's keys: SDL's scan codes, then the pads' codes after them.
+    static constexpr int PADKEYBASE = SDL_NUM_SCANCODES;
+
     static void sendtap(void* self, int key, bool down) {
-        static_cast<SdlPlatform*>(self)->sendscan(static_cast<SDL_Scancode>(key), down);
+        auto* p = static_cast<SdlPlatform*>(self);
+        if (key >= PADKEYBASE) {
+            const auto code = static_cast<uint8_t>(key - PADKEYBASE);
+            p->scan_(down ? code : static_cast<uint8_t>(code | 0x80));
+            return;
+        }
+        p->sendscan(static_cast<SDL_Scancode>(key), down);
     }
 
     void sendscan(SDL_Scancode sc, bool down) {
@@ -444,6 +458,14 @@ private:
             if (ch >= 32 && ch < 127) console_.push(ch);
         }
     }
+
+    // The pads reach the game as the keyboard does: bytes in scan mode, strokes in the menus.
+    bool padscanning() const override { return bool(scan_); }
+    // In the keyboard's order, and a tap on a pad is seen as one on a key is.
+    void padscan(uint8_t byte) override {
+        taps_.event(PADKEYBASE + (byte & 0x7F), (byte & 0x80) == 0);
+    }
+    void padstroke(int code) override { console_.push(code); }
 
     void togglefullscreen() {
         fullscreen_ = !fullscreen_;
@@ -516,6 +538,7 @@ private:
     ScanHandler scan_;
     TapSeparator taps_{sendtap, this};
     ConsoleQueue console_;
+    SdlPads pads_;
     uint8_t presentedpage_[PAGESIZE];
     uint8_t presenteddac_[768];
     bool presented_ = false;
