@@ -62,6 +62,7 @@ void BM_computer(benchmark::State& state, Player level) {
         return;
     }
     double worst = 0, worstcpu = 0, total = 0;
+    int32_t worstwork = 0;
     int64_t frames = 0;
     for (auto _ : state) {
         if (++b.frames % BATTLEFRAMES == 0) b.restart();
@@ -76,6 +77,7 @@ void BM_computer(benchmark::State& state, Player level) {
         state.SetIterationTime(s);
         worst = std::max(worst, s * 1e6);
         worstcpu = std::max(worstcpu, c1 - c0);
+        worstwork = std::max(worstwork, b.computer->work());
         total += s * 1e6;
         ++frames;
     }
@@ -84,6 +86,7 @@ void BM_computer(benchmark::State& state, Player level) {
     // is the work of the computer alone.
     state.counters["worst_us"] = worst;
     state.counters["worst_cpu_us"] = worstcpu;
+    state.counters["worst_work_squares"] = worstwork;
     state.counters["share_of_frame_pct"] = frames ? 100.0 * total / frames / FRAMEMICROS : 0;
     state.counters["worst_share_pct"] = 100.0 * worst / FRAMEMICROS;
 }
