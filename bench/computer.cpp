@@ -4,6 +4,7 @@
 #include "ai/computer.h"
 
 #include <benchmark/benchmark.h>
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -21,6 +22,13 @@ namespace {
 
 constexpr double FRAMEMICROS = 1e6 / 70.086;
 constexpr int BATTLEFRAMES = 3000;  // a new battle after so many frames, outside the timing
+
+// The time this thread has run, in microseconds.
+double threadmicros() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e6 + double(t.tv_nsec) / 1e3;
+}
 
 struct ComputerBattle {
     std::unique_ptr<BattleState> map = std::make_unique<BattleState>();
@@ -53,22 +61,32 @@ void BM_computer(benchmark::State& state, Player level) {
         state.SkipWithError("the shipped 160x100 map zrtab01.pcx is not built");
         return;
     }
-    double worst = 0, total = 0;
+    double worst = 0, worstcpu = 0, total = 0;
+    int32_t worstwork = 0;
     int64_t frames = 0;
     for (auto _ : state) {
         if (++b.frames % BATTLEFRAMES == 0) b.restart();
         FrameInputs in;
+        const double c0 = threadmicros();
         const auto t0 = std::chrono::steady_clock::now();
         b.computer->steer(*b.battle, in);
         const auto t1 = std::chrono::steady_clock::now();
+        const double c1 = threadmicros();
         step(*b.battle, in);
         const double s = std::chrono::duration<double>(t1 - t0).count();
         state.SetIterationTime(s);
         worst = std::max(worst, s * 1e6);
+        worstcpu = std::max(worstcpu, c1 - c0);
+        worstwork = std::max(worstwork, b.computer->work());
         total += s * 1e6;
         ++frames;
     }
+    // The worst frame by the wall clock counts the times the thread was not running at all (a
+    // busy machine takes the core away for milliseconds); the worst by the thread's own clock
+    // is the work of the computer alone.
     state.counters["worst_us"] = worst;
+    state.counters["worst_cpu_us"] = worstcpu;
+    state.counters["worst_work_squares"] = worstwork;
     state.counters["share_of_frame_pct"] = frames ? 100.0 * total / frames / FRAMEMICROS : 0;
     state.counters["worst_share_pct"] = 100.0 * worst / FRAMEMICROS;
 }

@@ -43,6 +43,7 @@ constexpr int16_t BEHIND = 6;            // squares past an enemy in contact
 constexpr int16_t SPREAD = 12;           // squares between the targets of two cursors
 constexpr int32_t PATIENCE = 600;        // frames without more men before it tries elsewhere
 constexpr int32_t PROBING = 240;         // frames it then tries targets drawn at random
+constexpr uint16_t NOWHERE = 0xFFFF;
 
 // A man's strength as the survey counts it: his health in 32 steps.
 inline uint16_t health(const ALLIN16& sq) {
@@ -140,6 +141,9 @@ void ComputerPlayers::start(const BattleState& s, const ComputerChoice& choice, 
     choice_ = choice;
     random_ = seed;
     now_ = 0;
+    thinker_ = -1;
+    stage_ = Stage::Idle;
+    next_ = 0;
     for (int k = 0; k < 6; ++k) {
         due_[k] = k;
         mostmen_[k] = 0;
@@ -173,38 +177,98 @@ int16_t ComputerPlayers::draw(int16_t n) {
 
 void ComputerPlayers::steer(const BattleState& s, FrameInputs& in) {
     ++now_;
-    int thinker = -1;
-    for (int k = 0; k < 6; ++k) {
-        if (choice_.level[k] == ComputerLevel::Off || s.stillhowmany(static_cast<int16_t>(k)) == 0)
-            continue;
-        if (due_[k] <= now_ && (thinker < 0 || due_[k] < due_[thinker])) thinker = k;
+    int32_t left = FRAMEWORK;
+    for (bool first = true;; first = false) {
+        const int32_t spent = thinkstep(s, first ? FRAMEWORK : left);
+        if (spent < 0) break;
+        left -= spent;
     }
-    if (thinker >= 0) {
-        think(s, thinker);
-        due_[thinker] = now_ + traitsof(choice_.level[thinker]).thinkevery;
-    }
+    work_ = FRAMEWORK - left;
     for (int i = 0; i < 26; ++i)
         if (plans_[i].steered) in.dirs[i] = nextstep(s, i);
 }
 
-void ComputerPlayers::think(const BattleState& s, int colour) {
-    if (survey_.taken != now_) survey(s);
-    if (survey_.totalmen[colour] == 0) return;
+// One step of the thought in progress, or the start of the next colour's that is due, if its
+// work fits in `left`; the work it did, or -1 for none.
+int32_t ComputerPlayers::thinkstep(const BattleState& s, int32_t left) {
+    const int32_t squares = s.sizex * s.sizey;
+    if (thinker_ >= 0 && s.stillhowmany(thinker_) == 0) thinker_ = -1;
+    if (thinker_ < 0) {
+        int next = -1;
+        for (int k = 0; k < 6; ++k) {
+            if (choice_.level[k] == ComputerLevel::Off ||
+                s.stillhowmany(static_cast<int16_t>(k)) == 0)
+                continue;
+            if (due_[k] <= now_ && (next < 0 || due_[k] < due_[next])) next = k;
+        }
+        if (next < 0 || left < 2 * squares) return -1;
+        due_[next] = now_ + traitsof(choice_.level[next]).thinkevery;
+        return begin(s, next);
+    }
+    if (stage_ == Stage::Weigh) {
+        // A search within STRIKEREACH stays inside a box of that many squares each way.
+        const int32_t reachbox = (2 * STRIKEREACH + 1) * (2 * STRIKEREACH + 1);
+        if (left < (squares < reachbox ? squares : reachbox) + ncontacts_) return -1;
+        const Candidate& c = candidates_[next_];
+        int32_t spent = fieldfrom(s, c.square, FAR, STRIKEREACH);
+        int32_t worth = 0;
+        for (int i = 0; i < ncontacts_; ++i) {
+            const Contact& k = contacts_[i];
+            if (distance_[k.enemy] < distance_[k.ours]) worth += k.worth;
+        }
+        spent += ncontacts_;
+        candidates_[next_].worth = worth;
+        if (++next_ == ncandidates_) {
+            keepcourse(s, thinker_);
+            choose(s, thinker_);
+        }
+        return spent;
+    }
+    // The way of the next cursor with a new target.
+    while (next_ < 26 && chosen_[next_] == NOWHERE) ++next_;
+    if (next_ == 26) {
+        thinker_ = -1;
+        stage_ = Stage::Idle;
+        return 0;
+    }
+    if (left < squares) return -1;
+    const int cursor = next_++;
+    return aim(s, cursor, chosen_[cursor]);
+}
+
+// The first step of a colour's thought: what it sees, and which places it will weigh.
+int32_t ComputerPlayers::begin(const BattleState& s, int colour) {
+    int32_t spent = 0;
+    if (survey_.taken != now_) {
+        survey(s);
+        spent += s.sizex * s.sizey;
+    }
+    if (survey_.totalmen[colour] == 0) return spent;
     const Traits& t = traitsof(choice_.level[colour]);
     findcontacts(s, colour);
+    spent += s.sizex * s.sizey;
     gathercandidates(s, colour);
-    if (ncandidates_ == 0) return;
+    if (ncandidates_ == 0) return spent;
+    thinker_ = static_cast<int8_t>(colour);
     if (stalled(colour) || draw(256) < t.blunder) {
         // Anything but the usual choice: a target drawn at random.
         const int pick = draw(static_cast<int16_t>(ncandidates_));
         for (int i = 0; i < ncandidates_; ++i) candidates_[i].worth = i == pick ? 1 : 0;
+        choose(s, colour);
     } else if (t.strikes && ncontacts_ > 0) {
-        weighbystrikes(s);
-        keepcourse(s, colour);
+        stage_ = Stage::Weigh;
+        next_ = 0;
     } else {
         weighbynearness(s, colour);
+        choose(s, colour);
     }
+    return spent;
+}
+
+void ComputerPlayers::choose(const BattleState& s, int colour) {
     assign(s, colour);
+    stage_ = Stage::Paths;
+    next_ = 0;
 }
 
 void ComputerPlayers::survey(const BattleState& s) {
@@ -347,20 +411,6 @@ void ComputerPlayers::findcontacts(const BattleState& s, int colour) {
         }
 }
 
-// A man strikes hard the enemy beside him who stands lower on his colour's gradient, nearer the
-// cursor: from each candidate, the strikes its men would make are summed.
-void ComputerPlayers::weighbystrikes(const BattleState& s) {
-    for (int i = 0; i < ncandidates_; ++i) {
-        fieldfrom(s, candidates_[i].square, FAR, STRIKEREACH);
-        int32_t worth = 0;
-        for (int c = 0; c < ncontacts_; ++c) {
-            const Contact& k = contacts_[c];
-            if (distance_[k.enemy] < distance_[k.ours]) worth += k.worth;
-        }
-        candidates_[i].worth = worth;
-    }
-}
-
 // A colour keeps to its course unless another is clearly better: its men need time to follow a
 // cursor, and a cursor that turns every thought leads them nowhere.
 void ComputerPlayers::keepcourse(const BattleState& s, int colour) {
@@ -396,6 +446,7 @@ void ComputerPlayers::assign(const BattleState& s, int colour) {
     uint16_t given[26];
     int ngiven = 0;
     for (int i = 0; i < 26; ++i) {
+        chosen_[i] = NOWHERE;
         if (!plans_[i].steered || s.cursor[i].color != colour || !s.cursor[i].visible) continue;
         int best = 0, bestfar = -1;
         for (int c = 0; c < ncandidates_; ++c) {
@@ -409,14 +460,14 @@ void ComputerPlayers::assign(const BattleState& s, int colour) {
         }
         const uint16_t square = candidates_[bestfar >= 0 ? bestfar : best].square;
         given[ngiven++] = square;
-        aim(s, i, square);
+        chosen_[i] = square;
     }
 }
 
 // Distances from `square` over the squares a cursor may stand on, as a colour's gradient would
 // settle with its cursor there; the search ends early once it reaches `stop`.
-void ComputerPlayers::fieldfrom(const BattleState& s, uint16_t square, uint16_t stop,
-                                uint16_t reach) {
+int32_t ComputerPlayers::fieldfrom(const BattleState& s, uint16_t square, uint16_t stop,
+                                   uint16_t reach) {
     const int squares = s.sizex * s.sizey;
     std::memset(distance_, 0xFF, sizeof(distance_[0]) * squares);
     int offset[8];
@@ -430,30 +481,31 @@ void ComputerPlayers::fieldfrom(const BattleState& s, uint16_t square, uint16_t 
             const uint16_t n = static_cast<uint16_t>(q + offset[d]);
             if (!open_[n] || distance_[n] != FAR) continue;
             distance_[n] = static_cast<uint16_t>(distance_[q] + 1);
-            if (n == stop) return;
+            if (n == stop) return tail;
             if (distance_[n] < reach) queue_[tail++] = n;
         }
     }
+    return tail;
 }
 
-void ComputerPlayers::aim(const BattleState& s, int cursor, uint16_t square) {
+int32_t ComputerPlayers::aim(const BattleState& s, int cursor, uint16_t square) {
     CursorPlan& p = plans_[cursor];
     p.targetx = static_cast<int16_t>(square % s.sizex);
     p.targety = static_cast<int16_t>(square / s.sizex);
-    findpath(s, cursor);
+    return findpath(s, cursor);
 }
 
 // The way from the cursor to its target: a search out from the target until it reaches the
-// cursor, then from the cursor one square nearer at each step.
-bool ComputerPlayers::findpath(const BattleState& s, int cursor) {
+// cursor, then from the cursor one square nearer at each step. The squares the search visited.
+int32_t ComputerPlayers::findpath(const BattleState& s, int cursor) {
     CursorPlan& p = plans_[cursor];
     const CURSOR& c = s.cursor[cursor];
     p.pathlength = p.pathnext = 0;
     const uint16_t from = s.square(c.x, c.y);
     const uint16_t to = s.square(p.targetx, p.targety);
-    if (from == to || !open_[to] || !open_[from]) return from == to;
-    fieldfrom(s, to, from, FAR);
-    if (distance_[from] == FAR) return false;
+    if (from == to || !open_[to] || !open_[from]) return 0;
+    const int32_t visited = fieldfrom(s, to, from, FAR);
+    if (distance_[from] == FAR) return visited;
     uint16_t at = from;
     while (at != to && p.pathlength < CursorPlan::PATHMAX) {
         for (int d = 0; d < 8; ++d) {
@@ -465,7 +517,7 @@ bool ComputerPlayers::findpath(const BattleState& s, int cursor) {
         }
         p.path[p.pathlength++] = at;
     }
-    return true;
+    return visited;
 }
 
 // The bits that take a cursor one square along its path; none once it is there, or when it is

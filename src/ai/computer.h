@@ -57,6 +57,11 @@ struct CursorPlan {
 
 class ComputerPlayers {
 public:
+    // The work a frame's thinking may do, in squares its searches and scans visit: about three
+    // passes over the largest battlefield. A step of a thought that would go past it waits for
+    // the next frame.
+    static constexpr int32_t FRAMEWORK = 3 * MAXSQUARES;
+
     // A battle just set up: the colours given to the computer take their cursors; the random
     // source starts from `seed` (the game gives the battle's own random state, so that a battle
     // and its computer players are one deterministic whole).
@@ -69,6 +74,8 @@ public:
 
     const ComputerChoice& choice() const { return choice_; }
     const CursorPlan& plan(int cursor) const { return plans_[cursor]; }
+    // The work of the last frame's thinking, in squares its searches and scans visited.
+    int32_t work() const { return work_; }
 
 private:
     static constexpr int MAXCONTACTS = 4096;
@@ -85,28 +92,39 @@ private:
         int32_t worth;
     };
 
-    void think(const BattleState& s, int colour);
+    // A thought goes in steps: the first surveys the field and gathers the places to weigh, then
+    // one step weighs a place, then one step finds the way of one cursor. A frame takes steps
+    // while its share of work (squares visited) lasts, so a long thought spreads over frames.
+    enum class Stage : uint8_t { Idle, Weigh, Paths };
+    int32_t thinkstep(const BattleState& s, int32_t left);
+    int32_t begin(const BattleState& s, int colour);
+    void choose(const BattleState& s, int colour);
     void survey(const BattleState& s);
     void findcontacts(const BattleState& s, int colour);
     void gathercandidates(const BattleState& s, int colour);
     void addcandidate(uint16_t square);
     uint16_t behind(const BattleState& s, const Contact& k) const;
     void rankbycells(const BattleState& s, int colour, int pockets);
-    void weighbystrikes(const BattleState& s);
     void keepcourse(const BattleState& s, int colour);
     void weighbynearness(const BattleState& s, int colour);
     void assign(const BattleState& s, int colour);
     bool stalled(int colour);
-    void fieldfrom(const BattleState& s, uint16_t square, uint16_t stop, uint16_t reach);
-    void aim(const BattleState& s, int cursor, uint16_t square);
-    bool findpath(const BattleState& s, int cursor);
+    int32_t fieldfrom(const BattleState& s, uint16_t square, uint16_t stop, uint16_t reach);
+    int32_t aim(const BattleState& s, int cursor, uint16_t square);
+    int32_t findpath(const BattleState& s, int cursor);
     uint8_t nextstep(const BattleState& s, int cursor);
     int16_t draw(int16_t n);
 
     ComputerChoice choice_;
     uint32_t random_ = 1;
     int32_t now_ = 0;  // frames steered since the start
+    int32_t work_ = 0;
     int32_t due_[6] = {};
+    // The thought in progress: whose, at which stage, and the next place or cursor of it.
+    int8_t thinker_ = -1;
+    Stage stage_ = Stage::Idle;
+    int16_t next_ = 0;
+    uint16_t chosen_[26] = {};  // each cursor's new target, NOWHERE for none
     // Each colour's patience: the most men it has held, and since when it has not held more; a
     // colour that waits too long tries other targets for a while.
     int32_t mostmen_[6] = {};

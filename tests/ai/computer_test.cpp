@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <thread>
@@ -132,6 +133,29 @@ TEST_F(ComputerTest, LayeredOverTheKeyboardItTakesOnlyItsOwnCursors) {
     keys.in.escape = false;
     keys.in.enter = true;
     EXPECT_TRUE(layered.next(*s).enter);
+}
+
+// Five hard colours on the largest shipped map think more than a frame may: no frame's thinking
+// goes past its share of work, the rest waits for the next frames, and every colour still steers.
+TEST(ComputerWork, NoFrameThinksMoreThanItsShare) {
+    auto map = loadmap(shippedmap("zrtab01.pcx"));
+    auto s = std::make_unique<BattleState>(*map);
+    auto computer = std::make_unique<ComputerPlayers>();
+    const Match m = arrange(
+        {Player::Hard, Player::Hard, Player::Hard, Player::Hard, Player::Hard, Player::Standing}, 0,
+        1, 1);
+    setup(*s, *computer, m);
+    int32_t most = 0;
+    int moves[5] = {};
+    for (int f = 0; f < 1500; ++f) {
+        FrameInputs in;
+        computer->steer(*s, in);
+        most = std::max(most, computer->work());
+        for (int p = 0; p < 5; ++p) moves[p] += in.dirs[m.startslot[p]] != 0;
+        step(*s, in);
+    }
+    EXPECT_LE(most, ComputerPlayers::FRAMEWORK);
+    for (int p = 0; p < 5; ++p) EXPECT_GT(moves[p], 20) << "player " << p;
 }
 
 TEST(ComputerLevels, NamesGoBothWays) {

@@ -1,6 +1,8 @@
 // zr-arena: a tournament of computer levels (and colours that stand still) over a set of maps,
 // the battles spread over every core. Each battle is a value of its own, so the table is the
 // same whatever the number of threads.
+#include <time.h>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -139,6 +141,14 @@ void interval(int k, int n, double& low, double& high) {
     high = 100 * std::min(1.0, centre + half);
 }
 
+// The time the calling thread has run, in seconds: a battle's own work, whatever else the
+// machine does meanwhile.
+double threadseconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
 struct Tally {
     int wins = 0, losses = 0, unfinished = 0;
     int64_t winframes = 0;
@@ -162,6 +172,7 @@ int run(const Options& o) {
         for (int b = 0; b < o.battles; ++b)
             matches.push_back(arrange(o.players, b, int(maps.size()), seed));
     std::vector<Outcome> outcomes(matches.size());
+    std::vector<double> busy(matches.size());
 
     std::atomic<size_t> next{0};
     auto worker = [&] {
@@ -169,8 +180,10 @@ int run(const Options& o) {
         auto players = std::make_unique<ComputerPlayers>();
         for (size_t i; (i = next++) < matches.size();) {
             const Match& m = matches[i];
+            const double t0 = threadseconds();
             *s = *maps[size_t(m.map)];
             outcomes[i] = play(*s, *players, m, o.percent, o.frames);
+            busy[i] = threadseconds() - t0;
         }
     };
     const auto start = std::chrono::steady_clock::now();
@@ -183,8 +196,8 @@ int run(const Options& o) {
     for (size_t i = 0; i < matches.size(); ++i) {
         const Outcome& r = outcomes[i];
         if (o.list)
-            std::printf("battle %zu: map %d seed %u: %s\n", i, matches[i].map, matches[i].seed,
-                        describe(matches[i], r).c_str());
+            std::printf("battle %zu: map %d seed %u: %s (%.2f s)\n", i, matches[i].map,
+                        matches[i].seed, describe(matches[i], r).c_str(), busy[i]);
         for (size_t p = 0; p < o.players.size(); ++p) {
             if (r.winner < 0)
                 ++tally[p].unfinished;
@@ -215,6 +228,12 @@ int run(const Options& o) {
     }
     std::printf("%.2f s on %d threads: %.1f battles per minute\n", took.count(), o.threads,
                 took.count() > 0 ? 60.0 * n / took.count() : 0.0);
+    // What the battles cost the threads, against what they could have run: the threads idle at
+    // the end (the longest battles) or held back by other work on the machine.
+    double work = 0, longest = 0;
+    for (double b : busy) work += b, longest = std::max(longest, b);
+    std::printf("%.2f s of battles (longest %.2f s), %.0f %% of %d threads' time\n", work, longest,
+                took.count() > 0 ? 100.0 * work / (took.count() * o.threads) : 0.0, o.threads);
     return DONE;
 }
 
