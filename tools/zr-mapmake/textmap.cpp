@@ -131,7 +131,9 @@ MapPicture readtextmap(std::istream& in) {
                              " squares wide, the first is " + std::to_string(width));
         for (const char c : r.squares)
             if (legend.colour[static_cast<unsigned char>(c)] < 0)
-                fail(r.line, "\"" + excerpt(std::string_view(&c, 1)) + "\" is not in the legend");
+                fail(r.line, std::string(1, '"')
+                                 .append(excerpt(std::string_view(&c, 1)))
+                                 .append("\" is not in the legend"));
     }
     if (width < MINSIZE || width > MAXWIDTH)
         fail(gridline, "the grid is " + std::to_string(width) + " wide; it must be 3 to 160");
