@@ -20,7 +20,7 @@ namespace zr {
 namespace {
 
 // A path as one word of a shell command line.
-std::string quoted(const std::string& path) {
+std::string shellword(const std::string& path) {
     return std::string(1, '\'').append(path).append(1, '\'');
 }
 
@@ -56,7 +56,7 @@ protected:
     uint8_t pixel(int x, int y) const { return scratch[size_t(y * SCREENW + x)]; }
     Result make(const std::string& text, const std::string& output) {
         std::ofstream(dir.file("map.txt"), std::ios::binary) << text;
-        return run(quoted(dir.file("map.txt")) + " " + quoted(output));
+        return run(shellword(dir.file("map.txt")) + " " + shellword(output));
     }
     Result make(const std::string& text) { return make(text, out); }
     Result run(const std::string& args) {
@@ -196,7 +196,7 @@ TEST_F(MapMaker, TwoCharactersMayShareAColourWithTheSameComponents) {
 
 TEST_F(MapMaker, UsageAndOutputFaultsHaveTheirOwnStatus) {
     EXPECT_EQ(run("").status, 2);
-    EXPECT_EQ(run(quoted(dir.file("none.txt")) + " " + quoted(out)).status, 2);
+    EXPECT_EQ(run(shellword(dir.file("none.txt")) + " " + shellword(out)).status, 2);
     const Result r = make(arena, dir.file("missing/map.pcx"));
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.message.find("missing/map.pcx"), std::string::npos) << r.message;
