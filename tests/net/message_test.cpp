@@ -88,7 +88,7 @@ TEST(Message, InputsKeepEveryBitAndFlag) {
 // One field of a valid message changed: each row must be refused.
 struct Bad {
     const char* what;
-    std::function<Message()> make;         // a valid message
+    std::function<Message()> make;                     // a valid message
     std::function<void(std::vector<uint8_t>&)> spoil;  // its bytes spoiled
 };
 
@@ -106,9 +106,21 @@ TEST(Message, FieldsOutOfRangeAreRefused) {
         {"a flag beyond Enter and Escape", [] { return inputs(1); }, [](auto& b) { b[19] = 4; }},
         {"last frame past 2^32", [] { return inputs(2); },
          [](auto& b) { b[1] = b[2] = b[3] = b[4] = 0xff; }},
-        {"seat 0 welcomed", [] { Message m; m.kind = Kind::Welcome; m.seat = 1; return m; },
+        {"seat 0 welcomed",
+         [] {
+             Message m;
+             m.kind = Kind::Welcome;
+             m.seat = 1;
+             return m;
+         },
          [](auto& b) { b[1] = 0; }},
-        {"seat 6 welcomed", [] { Message m; m.kind = Kind::Welcome; m.seat = 1; return m; },
+        {"seat 6 welcomed",
+         [] {
+             Message m;
+             m.kind = Kind::Welcome;
+             m.seat = 1;
+             return m;
+         },
          [](auto& b) { b[1] = 6; }},
         {"map size beyond the bytes", start, [](auto& b) { b[b.size() - 9] = 9; }},
         {"map size beyond the limit", start,
@@ -117,7 +129,13 @@ TEST(Message, FieldsOutOfRangeAreRefused) {
         {"cursor colour 6", start, [](auto& b) { b[17 + 2 * 11 + 2] = 6; }},
         {"cursor named 2", start, [](auto& b) { b[17 + 2 * 11] = 2; }},
         {"unnamed cursor with a square", start, [](auto& b) { b[17 + 3] = 1; }},
-        {"settings cut", [] { Message m; m.kind = Kind::Setup; m.settings.assign(SETTINGSBYTES, 1); return m; },
+        {"settings cut",
+         [] {
+             Message m;
+             m.kind = Kind::Setup;
+             m.settings.assign(SETTINGSBYTES, 1);
+             return m;
+         },
          [](auto& b) { b.pop_back(); }},
     };
     for (const Bad& row : rows) {
