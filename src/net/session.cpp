@@ -11,8 +11,6 @@ namespace {
 
 constexpr int REDUNDANCY = 8;  // frames repeated in each unsequenced inputs message
 constexpr uint32_t PINGSMS = 300, PINGEVERYMS = 25;
-// What a machine that only sends small messages may send in one packet.
-constexpr size_t SMALLLIMIT = 1024;
 constexpr size_t WAITINGLIMIT = 2 * MESSAGELIMIT;
 
 std::string cursorletters(uint32_t cursors) {

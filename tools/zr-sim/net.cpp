@@ -55,6 +55,7 @@ struct Play {
     // Figures for --bench: time from the first frame, and the longest wait for a late frame.
     std::chrono::steady_clock::time_point begun;
     double longestwait = 0;
+    uint32_t rtt = 0;  // the round trip at the last frame
 
     // This machine's inputs for `frame`: the key events of that frame through the key tables.
     FrameInputs gather(uint32_t frame) {
@@ -112,6 +113,7 @@ struct Play {
             compose(stepped, in);
             step(stepped, in);
             net.stepped(stepped - 1, statehash(w.battle));
+            rtt = net.rttms();
         }
     }
 
@@ -149,7 +151,7 @@ void figures(const Play& p, const Net& net) {
     std::fprintf(stderr,
                  "zr-sim: %u frames in %.3f s: %.2f frames per second; delay %u, round trip %u "
                  "ms, longest wait for a late frame %.1f ms; sent %.0f B/s, received %.0f B/s\n",
-                 p.stepped, took.count(), p.stepped / s, p.delay, net.rttms(), p.longestwait * 1000,
+                 p.stepped, took.count(), p.stepped / s, p.delay, p.rtt, p.longestwait * 1000,
                  double(net.sentbytes()) / s, double(net.receivedbytes()) / s);
 }
 
@@ -224,7 +226,7 @@ int host(const Options& o, World& w, std::vector<KeyEvent> events) {
     h.start(s);
 
     w.computer.start(w.battle, o.computer, w.battle.rng.state);
-    Play p{o, w, std::move(events), 0, 0, 2, 0, 0, {}, 0};
+    Play p{o, w, std::move(events), 0, 0, 2, 0, 0, {}, 0, 0};
     p.frames = s.frames;
     p.delay = s.delay;
     uint32_t orphaned = 0;
@@ -274,7 +276,7 @@ int join(const Options& o, World& w, std::vector<KeyEvent> events) {
     if (statehash(w.battle) != s.hash)
         return fail(DESYNC, "the battle built here differs from the host's");
 
-    Play p{o, w, std::move(events), 0, 0, 2, 0, 0, {}, 0};
+    Play p{o, w, std::move(events), 0, 0, 2, 0, 0, {}, 0, 0};
     p.frames = s.frames;
     p.delay = s.delay;
     p.run(j, [](uint32_t, FrameInputs&) {});
