@@ -17,6 +17,8 @@ struct Option {
 const Option OPTIONS[] = {
     {"--dir", "DIR", "play in DIR: its maps, backdrop and settings",
      [](CommandLine& c, const std::string& v) { c.dir = v; }},
+    {"--replay", "FILE", "show a recorded battle (Space, Right, +, -, Escape)",
+     [](CommandLine& c, const std::string& v) { c.replay = v; }},
     {"--help", nullptr, "show this and leave",
      [](CommandLine& c, const std::string&) { c.help = true; }},
     {"--version", nullptr, "show the version and leave",

@@ -219,17 +219,13 @@ std::vector<uint8_t> encode(const Message& m) {
             w.u32(m.frame);
             break;
         case Kind::End:
-            if (m.why < uint8_t(EndHow::Finished) || m.why > uint8_t(EndHow::Enter)) return {};
+            if (m.why < uint8_t(EndHow::Finished) || m.why > uint8_t(EndHow::HostLeft)) return {};
             w.u8(m.why);
             w.u32(m.frame);
             break;
         case Kind::Ping:
         case Kind::Pong:
             w.u32(m.stamp);
-            break;
-        case Kind::Setup:
-            if (m.settings.size() != SETTINGSBYTES) return {};
-            w.bytes(m.settings.data(), m.settings.size());
             break;
         default:
             return {};
@@ -291,17 +287,11 @@ bool parse(const uint8_t* data, size_t size, Message& m) {
             m.why = r.u8();
             m.frame = r.u32();
             return r.whole() && m.why >= uint8_t(EndHow::Finished) &&
-                   m.why <= uint8_t(EndHow::Enter);
+                   m.why <= uint8_t(EndHow::HostLeft);
         case Kind::Ping:
         case Kind::Pong:
             m.stamp = r.u32();
             return r.whole();
-        case Kind::Setup: {
-            const uint8_t* bytes = r.bytes(SETTINGSBYTES);
-            if (bytes == nullptr || !r.whole()) return false;
-            m.settings.assign(bytes, bytes + SETTINGSBYTES);
-            return true;
-        }
     }
     return false;
 }

@@ -20,7 +20,6 @@ constexpr int CODEMIN = 4, CODEMAX = 16;
 constexpr int MAXBATCH = 16;   // frames of inputs in one message
 constexpr int HASHBATCH = 35;  // frames between state comparisons, and hashes in one report
 constexpr size_t MAPLIMIT = 256 * 1024;  // a map picture's bytes, far above any real PCX map
-constexpr size_t SETTINGSBYTES = 276;
 // What a machine may receive in one message: the start message with its map is the largest.
 constexpr size_t MESSAGELIMIT = MAPLIMIT + 1024;
 constexpr size_t PACKEDFRAME = 14;  // 26 direction nibbles, then the flags byte
@@ -40,12 +39,11 @@ enum class Kind : uint8_t {
     End = 9,      // host: the battle is over, and how
     Ping = 10,    // host: a time stamp to echo
     Pong = 11,    // joiner: the echo
-    Setup = 12,   // host: the set-up screen as it stands (the settings bytes)
 };
 
 enum class RefuseWhy : uint8_t { Code = 1, Version = 2, Full = 3, Cursors = 4, Busy = 5 };
 enum class DropWhy : uint8_t { Silent = 1, BadMessage = 2, Left = 3 };
-enum class EndHow : uint8_t { Finished = 1, Desync = 2, HostLeft = 3, Enter = 4 };
+enum class EndHow : uint8_t { Finished = 1, Desync = 2, HostLeft = 3 };
 
 // One cursor of the battle as the host set it up.
 struct StartCursor {
@@ -88,8 +86,6 @@ struct Message {
     uint32_t stamp = 0;
     // Start
     StartData start;
-    // Setup
-    std::vector<uint8_t> settings;
 };
 
 // A join code is 4..16 letters A-Z and digits.

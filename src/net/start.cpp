@@ -1,71 +1,15 @@
 #include "net/start.h"
 
-#include <unistd.h>
-
-#include <cstdlib>
 #include <cstring>
 
 #include "display/pcx.h"
-#include "sim/hash.h"
 #include "sim/setup.h"
 
 namespace zr::net {
 
-StartData describestart(const BattleState& counters, const BattleState& setup,
-                        std::vector<uint8_t> map, uint8_t percent, uint32_t seconds,
-                        const uint32_t (&owned)[MAXMACHINES]) {
-    StartData s;
-    s.percent = percent;
-    s.seconds = seconds;
-    s.parity = counters.parity;
-    s.updown = counters.updown;
-    s.frame = counters.frame;
-    for (int i = 0; i < 26; i++) {
-        const CURSOR& c = setup.cursor[i];
-        if (!c.select) continue;
-        StartCursor& o = s.cursors[i];
-        o.named = true;
-        for (int m = 0; m < MAXMACHINES; m++)
-            if (owned[m] >> i & 1) o.owner = uint8_t(m);
-        o.colour = c.color;
-        o.x = uint8_t(c.x);
-        o.y = uint8_t(c.y);
-        o.rot = c.rot;
-        o.up = c.up;
-        o.down = c.down;
-        o.left = c.left;
-        o.right = c.right;
-    }
-    s.hash = statehash(setup);
-    s.map = std::move(map);
-    return s;
-}
-
-namespace {
-
-// The map decoder reads files: the bytes go to a private temporary file for it.
-bool loadmap(const std::vector<uint8_t>& bytes, uint8_t* scratch, Palettes& pal,
-             BattleState& battle) {
-    const char* dir = std::getenv("TMPDIR");
-    std::string path = std::string(dir && *dir ? dir : "/tmp") + "/zr-map-XXXXXX";
-    const int fd = ::mkstemp(path.data());
-    if (fd < 0) return false;
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n <= 0) break;
-        done += size_t(n);
-    }
-    ::close(fd);
-    const bool ok = done == bytes.size() && chargetab(path.c_str(), scratch, pal, battle);
-    ::unlink(path.c_str());
-    return ok;
-}
-
-}  // namespace
-
 std::string buildstart(const StartData& s, BattleState& battle, Palettes& pal, uint8_t* scratch) {
-    if (!loadmap(s.map, scratch, pal, battle)) return "the map is not a valid map";
+    if (!chargetab(s.map.data(), s.map.size(), scratch, pal, battle))
+        return "the map is not a valid map";
     std::memset(battle.cursor, 0, sizeof battle.cursor);
     for (int i = 0; i < 26; i++) {
         const StartCursor& c = s.cursors[i];

@@ -19,6 +19,11 @@ refused "wrong join code" --code WRONG1
 refused "not free" --code RIGHT1 --cursors Z
 "$sim" --join "127.0.0.1:$port" --code RIGHT1 --cursors B --dump "$work/j1.bin" >/dev/null &
 first=$!
+# Only once B is taken can asking for it again be refused.
+until grep -q "machine 1 joined" "$work/h.err"; do
+    kill -0 "$hostpid" 2>/dev/null || break
+    sleep 0.05
+done
 refused "not free" --code RIGHT1 --cursors B,C
 "$sim" --join "127.0.0.1:$port" --code RIGHT1 --cursors C --dump "$work/j2.bin" >/dev/null &
 second=$!

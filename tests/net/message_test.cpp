@@ -57,7 +57,6 @@ std::vector<Message> everykind() {
     m = {}, m.kind = Kind::Done, m.frame = 20000, all.push_back(m);
     m = {}, m.kind = Kind::End, m.why = uint8_t(EndHow::Desync), m.frame = 70, all.push_back(m);
     m = {}, m.kind = Kind::Ping, m.stamp = 0xdeadbeef, all.push_back(m);
-    m = {}, m.kind = Kind::Setup, m.settings.assign(SETTINGSBYTES, 0x5a), all.push_back(m);
     return all;
 }
 
@@ -95,7 +94,7 @@ struct Bad {
 TEST(Message, FieldsOutOfRangeAreRefused) {
     const Bad rows[] = {
         {"unknown kind", hello, [](auto& b) { b[0] = 0; }},
-        {"kind beyond the last", hello, [](auto& b) { b[0] = 13; }},
+        {"kind beyond the last", hello, [](auto& b) { b[0] = 12; }},
         {"code with a lower-case letter", hello, [](auto& b) { b[4] = 'a'; }},
         {"code too short", hello, [](auto& b) { b[3] = 3, b.erase(b.begin() + 4, b.begin() + 7); }},
         {"cursor beyond Z", hello, [](auto& b) { b.back() = 0x04; }},
@@ -129,14 +128,6 @@ TEST(Message, FieldsOutOfRangeAreRefused) {
         {"cursor colour 6", start, [](auto& b) { b[17 + 2 * 11 + 2] = 6; }},
         {"cursor named 2", start, [](auto& b) { b[17 + 2 * 11] = 2; }},
         {"unnamed cursor with a square", start, [](auto& b) { b[17 + 3] = 1; }},
-        {"settings cut",
-         [] {
-             Message m;
-             m.kind = Kind::Setup;
-             m.settings.assign(SETTINGSBYTES, 1);
-             return m;
-         },
-         [](auto& b) { b.pop_back(); }},
     };
     for (const Bad& row : rows) {
         std::vector<uint8_t> bytes = encode(row.make());

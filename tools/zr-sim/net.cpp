@@ -55,7 +55,8 @@ struct Play {
     // Figures for --bench: time from the first frame, and the longest wait for a late frame.
     std::chrono::steady_clock::time_point begun;
     double longestwait = 0;
-    uint32_t rtt = 0;  // the round trip at the last frame
+    uint32_t latecount = 0;  // frames that came after they were due
+    uint32_t rtt = 0;        // the round trip at the last frame
 
     // This machine's inputs for `frame`: the key events of that frame through the key tables.
     FrameInputs gather(uint32_t frame) {
@@ -108,7 +109,10 @@ struct Play {
             if (late || !o.net.realtime) {
                 const std::chrono::duration<double> waited =
                     std::chrono::steady_clock::now() - waitfrom;
-                if (late) longestwait = std::max(longestwait, waited.count());
+                if (late) {
+                    longestwait = std::max(longestwait, waited.count());
+                    latecount++;
+                }
             }
             compose(stepped, in);
             step(stepped, in);
@@ -150,9 +154,10 @@ void figures(const Play& p, const Net& net) {
     const double s = took.count() > 0 ? took.count() : 1e-9;
     std::fprintf(stderr,
                  "zr-sim: %u frames in %.3f s: %.2f frames per second; delay %u, round trip %u "
-                 "ms, longest wait for a late frame %.1f ms; sent %.0f B/s, received %.0f B/s\n",
-                 p.stepped, took.count(), p.stepped / s, p.delay, p.rtt, p.longestwait * 1000,
-                 double(net.sentbytes()) / s, double(net.receivedbytes()) / s);
+                 "ms, %u frames late, the longest by %.1f ms; sent %.0f B/s, received %.0f B/s\n",
+                 p.stepped, took.count(), p.stepped / s, p.delay, p.rtt, p.latecount,
+                 p.longestwait * 1000, double(net.sentbytes()) / s,
+                 double(net.receivedbytes()) / s);
 }
 
 // The colours whose every cursor in the battle belongs to a machine that left.
@@ -226,7 +231,7 @@ int host(const Options& o, World& w, std::vector<KeyEvent> events) {
     h.start(s);
 
     w.computer.start(w.battle, o.computer, w.battle.rng.state);
-    Play p{o, w, std::move(events), 0, 0, 2, 0, 0, {}, 0, 0};
+    Play p{o, w, std::move(events), 0, 0, 2, 0, 0, {}, 0, 0, 0};
     p.frames = s.frames;
     p.delay = s.delay;
     uint32_t orphaned = 0;
@@ -276,7 +281,7 @@ int join(const Options& o, World& w, std::vector<KeyEvent> events) {
     if (statehash(w.battle) != s.hash)
         return fail(DESYNC, "the battle built here differs from the host's");
 
-    Play p{o, w, std::move(events), 0, 0, 2, 0, 0, {}, 0, 0};
+    Play p{o, w, std::move(events), 0, 0, 2, 0, 0, {}, 0, 0, 0};
     p.frames = s.frames;
     p.delay = s.delay;
     p.run(j, [](uint32_t, FrameInputs&) {});
