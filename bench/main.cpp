@@ -1,5 +1,6 @@
-// Battle benchmarks. The last line printed is the whole battle frame over the bound, the least
-// memory work a frame can do, so that one run gives a figure independent of the machine.
+// Battle benchmarks. The last lines printed are the whole battle frame over the bound, the least
+// memory work a frame can do done one word at a time, and over the floor, the same work with the
+// widest vectors (bound.h), so that one run gives figures independent of the machine.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "arena.h"
+#include "bound.h"
 #include "display/palette.h"
 #include "display/pcx.h"
 #include "display/render.h"
@@ -146,39 +148,62 @@ void BM_frame(benchmark::State& state) {
     }
 }
 
-// Eight passes over a 160x100 block of squares, each reading one gradient word of every
-// square, adding one and writing it back: one counting pass, six sweeps, one decision pass.
-void boundFrame(std::vector<ALLIN16>& block) {
-    for (int pass = 0; pass < 8; ++pass) {
-        const int k = pass % 6;
-        for (ALLIN16& s : block) s.gradient[k] = static_cast<uint16_t>(s.gradient[k] + 1);
-        benchmark::ClobberMemory();
-    }
-}
-
 void BM_bound(benchmark::State& state) {
-    std::vector<ALLIN16> block(160 * 100);
-    for (auto _ : state) boundFrame(block);
-    benchmark::DoNotOptimize(block.data());
+    auto block = std::make_unique<bench::BoundBlock>();
+    for (auto _ : state) bench::boundframe(*block);
+    benchmark::DoNotOptimize(block->words);
 }
 
-// The ratio itself: frames and bounds measured in turns, in short rounds, keeping each one's
-// fastest round, so that other work on the machine weighs on both alike.
-double frameOverBound() {
-    std::vector<ALLIN16> block(160 * 100);
+void BM_floor(benchmark::State& state) {
+    auto block = std::make_unique<bench::BoundBlock>();
+    for (auto _ : state) bench::floorframe(*block);
+    benchmark::DoNotOptimize(block->words);
+    state.SetLabel(bench::floorname());
+}
+
+// The sweeps of a frame on each vector path, on the warmed-up battle.
+void BM_sweeps(benchmark::State& state) {
+    const VectorPath path = ALLPATHS[state.range(0)];
+    if (!pathavailable(path)) {
+        state.SkipWithError((std::string("this machine does not run ") + pathname(path)).c_str());
+        return;
+    }
     Game& g = battle(160, 100);
-    double bestFrame = 1e9, bestBound = 1e9;
+    BattleState& s = *g.battle;
+    int16_t parity = 0;
+    for (auto _ : state) {
+        int8_t dirs[6];
+        for (int k = 0; k < 6; ++k) dirs[k] = static_cast<int8_t>((k + parity) & 7);
+        ++parity;
+        boostgradients(path, s.sizex, s.sizey, dirs, s.bigtab);
+    }
+    state.SetLabel(pathname(path));
+}
+
+// The ratios themselves: frames, bounds and floors measured in turns, in short rounds, keeping
+// each one's fastest round, so that other work on the machine weighs on all alike.
+struct Ratios {
+    double bound, floor;
+};
+
+Ratios frameRatios() {
+    auto block = std::make_unique<bench::BoundBlock>();
+    Game& g = battle(160, 100);
+    double bestFrame = 1e9, bestBound = 1e9, bestFloor = 1e9;
     for (int round = 0; round < 40; ++round) {
         restore(g);
         auto t0 = Clock::now();
         for (int i = 0; i < 100; ++i) g.frame();
         auto t1 = Clock::now();
-        for (int i = 0; i < 100; ++i) boundFrame(block);
+        for (int i = 0; i < 100; ++i) bench::boundframe(*block);
         auto t2 = Clock::now();
+        for (int i = 0; i < 100; ++i) bench::floorframe(*block);
+        auto t3 = Clock::now();
         bestFrame = std::min(bestFrame, seconds(t0, t1));
         bestBound = std::min(bestBound, seconds(t1, t2));
+        bestFloor = std::min(bestFloor, seconds(t2, t3));
     }
-    return bestFrame / bestBound;
+    return {bestFrame / bestBound, bestFrame / bestFloor};
 }
 
 // Step and sweeps on blocks of any size, allocated here: the cost per square as the field grows.
@@ -232,6 +257,8 @@ BENCHMARK(BM_frame)
     ->Repetitions(5)
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_bound)->Repetitions(5)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_floor)->Repetitions(5)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_sweeps)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_growth)
     ->Args({160, 100})
     ->Args({320, 200})
@@ -274,9 +301,13 @@ int main(int argc, char** argv) {
         std::printf("step and sweeps per square: %.1f ns at 160x100, %.1f ns at 1280x800 (%.2fx)\n",
                     g["BM_growth/160/100"] * 1e3, g["BM_growth/1280/800"] * 1e3,
                     g["BM_growth/1280/800"] / g["BM_growth/160/100"]);
-    if (t.count("BM_frame/160/100") && t.count("BM_bound"))
-        std::printf("frame %.1f us, bound %.1f us (fastest repetitions)\n", t["BM_frame/160/100"],
-                    t["BM_bound"]);
-    std::printf("frame/bound: %.2f\n", zr::frameOverBound());
+    if (t.count("BM_frame/160/100") && t.count("BM_bound") && t.count("BM_floor"))
+        std::printf("frame %.1f us, bound %.1f us, floor %.1f us (fastest repetitions)\n",
+                    t["BM_frame/160/100"], t["BM_bound"], t["BM_floor"]);
+    std::printf("vector path %s, floor with %s\n", zr::pathname(zr::widestpath()),
+                zr::bench::floorname());
+    const zr::Ratios r = zr::frameRatios();
+    std::printf("frame/bound: %.2f\n", r.bound);
+    std::printf("frame/floor: %.2f\n", r.floor);
     return 0;
 }

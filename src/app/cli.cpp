@@ -56,6 +56,10 @@ std::string usagetext() {
         if (left.size() < 22) left.resize(22, ' ');
         text += left + " " + o.help + "\n";
     }
+    text +=
+        "Without --dir, zr plays in the folder it is started in when that holds settings\n"
+        "(zrset.dat), else in ${XDG_DATA_HOME:-~/.local/share}/zr, which it makes and fills\n"
+        "from the installed data; files changed there are never overwritten.\n";
     return text;
 }
 

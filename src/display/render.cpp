@@ -90,7 +90,7 @@ void dispevery(VectorPath path, uint8_t* page, int16_t XMIN, int16_t YMIN, int16
         side * (XMIN + SIZEX) > SCREENW || side * (YMIN + SIZEY) > SCREENH)
         return;
 #if defined(__SSE2__)
-    if (path == VectorPath::Sse2) {
+    if (path != VectorPath::Portable) {
         if (RESOL)
             dispsquaresSse2<4>(page, XMIN, YMIN, SIZEX, SIZEY, PAGEMEM, TAB);
         else

@@ -94,18 +94,26 @@ void ReplayTarget::prune() const {
 ReplayWriter::ReplayWriter(BattleStart start, std::string path)
     : recorder_(std::move(start)), path_(std::move(path)) {}
 
+ReplayWriter::~ReplayWriter() { flush(); }
+
 void ReplayWriter::stepped(const BattleState& s, const FrameInputs& in) {
     recorder_.stepped(s, in);
-    if (const Replay* r = recorder_.checkpoint()) write(*r);
+    if (const Replay* r = recorder_.checkpoint()) {
+        // The last checkpoint's write ended long ago (512 frames); the new one is encoded here
+        // and written beside the battle.
+        flush();
+        checkpoint_ = std::thread([this, bytes = encodereplay(*r)] { write(bytes); });
+    }
 }
 
 bool ReplayWriter::finish(BattleEnd how, const BattleState& s) {
-    return write(recorder_.finish(how, s));
+    flush();
+    return write(encodereplay(recorder_.finish(how, s)));
 }
 
-bool ReplayWriter::write(const Replay& r) {
+bool ReplayWriter::write(const std::vector<uint8_t>& bytes) {
     std::string error;
-    if (replacefile(path_, encodereplay(r), &error)) return true;
+    if (replacefile(path_, bytes, &error)) return true;
     if (!failed_) std::fprintf(stderr, "zr: the battle is not recorded: %s\n", error.c_str());
     failed_ = true;
     return false;

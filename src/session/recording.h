@@ -7,6 +7,7 @@
 #include <ctime>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "session/replay.h"
@@ -44,18 +45,27 @@ private:
 // Whether a file name is one the game gave a recording (date_time_map.zrr).
 bool gamenamed(const std::string& name);
 
-// Records one battle into one file.
+// Records one battle into one file. A checkpoint's file is written by a thread of its own, so
+// that the frame does not wait for the disk; the end's is written at once, after it.
 class ReplayWriter : public BattleObserver {
 public:
     ReplayWriter(BattleStart start, std::string path);
+    ~ReplayWriter() override;
+    ReplayWriter(const ReplayWriter&) = delete;
+    ReplayWriter& operator=(const ReplayWriter&) = delete;
     void stepped(const BattleState& s, const FrameInputs& in) override;
+    // Waits until the last checkpoint's file is written.
+    void flush() {
+        if (checkpoint_.joinable()) checkpoint_.join();
+    }
     // Writes the whole recording; false (reported once on stderr) when the file could not be.
     bool finish(BattleEnd how, const BattleState& s);
     const std::string& path() const { return path_; }
 
 private:
-    bool write(const Replay& r);
+    bool write(const std::vector<uint8_t>& bytes);
     ReplayRecorder recorder_;
+    std::thread checkpoint_;
     std::string path_;
     bool failed_ = false;
 };

@@ -4,6 +4,7 @@
 
 #include "sim/bycolour.h"
 #include "sim/vec.h"
+#include "sim/wide.h"
 
 namespace zr {
 
@@ -152,27 +153,66 @@ void sweepEightAcross(long w, long h, long dx, bool forward, ALLIN16* TAB) {
     }
 }
 
-void sweepSse2(long w, long h, int k, int d, ALLIN16* TAB) {
-    if (d == 0)
-        sweepAlongRowsEight<1>(w, h, k, TAB);
-    else if (d == 4)
-        sweepAlongRowsEight<-1>(w, h, k, TAB);
-    else
-        bycolour(k, [&](auto K) { sweepEightAcross<decltype(K)::value>(w, h, DX[d], d < 4, TAB); });
+// The across-row sweeps of the colours in `dirs` that go the way of `forward` (directions 1..3
+// down the rows, 5..7 up), all in one pass over the rows with whole squares in vectors of the
+// path's width. Colours touch only their own words, so sweeping them side by side gives the bytes
+// of sweeping them one after the other.
+void sweepAcrossFused(VectorPath path, long w, long h, const int8_t (&dirs)[6], bool forward,
+                      ALLIN16* TAB) {
+    wide::Across a{w, h, forward, {0, 0, 0}};
+    for (int k = 0; k < 6; ++k) {
+        const int d = dirs[k];
+        if (d < 0 || d % 4 == 0 || (d < 4) != forward) continue;
+        a.lanes[DX[d] + 1] = static_cast<uint16_t>(a.lanes[DX[d] + 1] | 1u << (2 + k));
+    }
+    if ((a.lanes[0] | a.lanes[1] | a.lanes[2]) == 0) return;
+    uint16_t* words = reinterpret_cast<uint16_t*>(TAB);
+    switch (path) {
+        case VectorPath::Avx512:
+            return wide::across64(a, words);
+        case VectorPath::Avx2:
+            return wide::across32(a, words);
+        default:
+            return wide::across16(a, words);
+    }
+}
+
+void sweepVector(VectorPath path, long w, long h, const int8_t (&dirs)[6], ALLIN16* TAB) {
+    for (int k = 0; k < 6; ++k) {
+        if (dirs[k] == 0)
+            sweepAlongRowsEight<1>(w, h, k, TAB);
+        else if (dirs[k] == 4)
+            sweepAlongRowsEight<-1>(w, h, k, TAB);
+        else if (dirs[k] > 0 && path == VectorPath::Sse2)
+            bycolour(k, [&](auto K) {
+                sweepEightAcross<decltype(K)::value>(w, h, DX[dirs[k]], dirs[k] < 4, TAB);
+            });
+    }
+    if (path == VectorPath::Sse2) return;
+    sweepAcrossFused(path, w, h, dirs, true, TAB);
+    sweepAcrossFused(path, w, h, dirs, false, TAB);
 }
 #endif
 
 }  // namespace
 
-void boostgradient(VectorPath path, int16_t SIZEX, int16_t SIZEY, int16_t NUMGRAD, int16_t DIR,
-                   ALLIN16* TAB) {
-    if (SIZEX < 3 || SIZEY < 3 || NUMGRAD < 0 || NUMGRAD > 5) return;
-    const int d = DIR & 7;
-#if defined(__SSE2__)
-    if (path == VectorPath::Sse2) return sweepSse2(SIZEX, SIZEY, NUMGRAD, d, TAB);
+void boostgradients(VectorPath path, int16_t SIZEX, int16_t SIZEY, const int8_t (&dirs)[6],
+                    ALLIN16* TAB) {
+    if (SIZEX < 3 || SIZEY < 3) return;
+#if ZR_VECTORS
+    if (path != VectorPath::Portable) return sweepVector(path, SIZEX, SIZEY, dirs, TAB);
 #endif
     (void)path;
-    sweepPortable(SIZEX, SIZEY, NUMGRAD, d, TAB);
+    for (int k = 0; k < 6; ++k)
+        if (dirs[k] >= 0) sweepPortable(SIZEX, SIZEY, k, dirs[k], TAB);
+}
+
+void boostgradient(VectorPath path, int16_t SIZEX, int16_t SIZEY, int16_t NUMGRAD, int16_t DIR,
+                   ALLIN16* TAB) {
+    if (NUMGRAD < 0 || NUMGRAD > 5) return;
+    int8_t dirs[6] = {-1, -1, -1, -1, -1, -1};
+    dirs[NUMGRAD] = static_cast<int8_t>(DIR & 7);
+    boostgradients(path, SIZEX, SIZEY, dirs, TAB);
 }
 
 void boostgradient(int16_t SIZEX, int16_t SIZEY, int16_t NUMGRAD, int16_t DIR, ALLIN16* TAB) {
@@ -184,8 +224,10 @@ void refreshgradient(BattleState& s, int16_t numgrad, int16_t dir) {
 }
 
 void refreshallgradient(BattleState& s) {
+    int8_t dirs[6];
     for (int16_t i = 0; i < 6; ++i)
-        if (s.stillhowmany(i) != 0) refreshgradient(s, i, static_cast<int16_t>((i + s.parity) & 7));
+        dirs[i] = static_cast<int8_t>(s.stillhowmany(i) != 0 ? (i + s.parity) & 7 : -1);
+    boostgradients(widestpath(), s.sizex, s.sizey, dirs, s.bigtab);
     s.parity = static_cast<int16_t>(s.parity + 1);
 }
 

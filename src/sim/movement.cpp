@@ -4,6 +4,7 @@
 
 #include "sim/bycolour.h"
 #include "sim/vec.h"
+#include "sim/wide.h"
 
 namespace zr {
 
@@ -28,7 +29,7 @@ struct Masks {
     unsigned lower, level, empty, friends;
 };
 
-Masks masksPortable(const long (&off)[8], const ALLIN16* m, uint8_t s) {
+Masks masksPortable(const long (&off)[8], const ALLIN16* m, uint8_t s, unsigned) {
     const int k = (s >> 5) - 2;
     const uint16_t g = m->gradient[k];
     Masks r{0, 0, 0, 0};
@@ -46,37 +47,69 @@ Masks masksPortable(const long (&off)[8], const ALLIN16* m, uint8_t s) {
 }
 
 #if defined(__SSE2__)
-// The eight neighbours are whole 16-byte squares: gather the man words and the gradient words of
-// colour K into one vector each, and compare all eight at once.
+// The gradient half of the masks, worked out a row ahead of the visit (a man's colour is his
+// snapshot's, and no gradient changes during the step): the eight neighbours are whole 16-byte
+// squares, whose gradient words of colour K are gathered into one vector and compared at once.
+// Bits 0..7: lower, bits 8..15: level.
 template <int K>
-Masks masksOf(const long (&off)[8], const ALLIN16* m, uint8_t s) {
-    __m128i a[8];
-    for (int j = 0; j < 8; ++j) a[j] = vec::loadsquare(m + off[j]);
-    const __m128i words = vec::gatherword<0>(a);
-    const __m128i grads = vec::gatherword<2 + K>(a);
-
+unsigned gradientMasksOf(const long (&off)[8], const ALLIN16* m) {
+    const __m128i grads = vec::gatherword<2 + K>(
+        {vec::loadsquare(m + off[0]), vec::loadsquare(m + off[1]), vec::loadsquare(m + off[2]),
+         vec::loadsquare(m + off[3]), vec::loadsquare(m + off[4]), vec::loadsquare(m + off[5]),
+         vec::loadsquare(m + off[6]), vec::loadsquare(m + off[7])});
     // Unsigned compares as signed ones on values moved by 0x8000.
     const __m128i bias = _mm_set1_epi16(static_cast<short>(0x8000));
     const __m128i g = _mm_set1_epi16(static_cast<short>(m->gradient[K] ^ 0x8000));
     const __m128i gn = _mm_xor_si128(grads, bias);
     const __m128i lower = _mm_cmpgt_epi16(g, gn);
     const __m128i higher = _mm_cmpgt_epi16(gn, g);
-    const __m128i empty = _mm_cmpeq_epi16(_mm_srli_epi16(words, 14), _mm_setzero_si128());
-    const __m128i side = _mm_set1_epi16(static_cast<short>((s & 0xE0) << 8));
-    const __m128i friends =
-        _mm_cmpeq_epi16(_mm_and_si128(words, _mm_set1_epi16(static_cast<short>(0xE000))), side);
     const unsigned lh = static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(lower, higher)));
-    const unsigned ef = static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(empty, friends)));
-    return {lh & 0xFF, ~lh >> 8 & 0xFF, ef & 0xFF, ef >> 8};
+    return (lh & 0xFF) | (~lh & 0xFF00);
 }
 
-Masks masksSse2(const long (&off)[8], const ALLIN16* m, uint8_t s) {
-    return bycolour((s >> 5) - 2, [&](auto K) { return masksOf<decltype(K)::value>(off, m, s); });
+unsigned gradientMasksSse2(const long (&off)[8], const ALLIN16* m, uint8_t s) {
+    return bycolour((s >> 5) - 2,
+                    [&](auto K) { return gradientMasksOf<decltype(K)::value>(off, m); });
+}
+
+// The content half at the visit, from the neighbours' content bytes alone: byte loads, which the
+// stores of the men just visited pass on at once, where a whole-square load would wait for them.
+Masks masksAhead(const long (&off)[8], const ALLIN16* m, uint8_t s, unsigned gradient) {
+    Masks r{gradient & 0xFF, gradient >> 8, 0, 0};
+    for (int j = 0; j < 8; ++j) {
+        const uint8_t b = m[off[j]].screendata[1];
+        r.empty |= unsigned(b < 0x40) << j;
+        r.friends |= unsigned(((b ^ s) & 0xE0) == 0) << j;
+    }
+    return r;
 }
 #endif
 
-template <Masks (*MASKS)(const long (&)[8], const ALLIN16*, uint8_t)>
+// The snapshot of a row of squares and the list of its men (sim/wide.h).
+using Snapshot = long (*)(uint16_t* squares, long n, long first, uint16_t* list);
+
+long snapshotPortable(uint16_t* squares, long n, long first, uint16_t* list) {
+    long count = 0;
+    for (long i = 0; i < n; ++i) {
+        uint8_t* b = reinterpret_cast<uint8_t*>(squares + 8 * i);
+        b[2] = b[1];
+        list[count] = static_cast<uint16_t>(first + i);
+        count += b[1] >= 0x40;
+    }
+    return count;
+}
+
+using MasksFn = Masks (*)(const long (&)[8], const ALLIN16*, uint8_t, unsigned);
+using AheadFn = unsigned (*)(const long (&)[8], const ALLIN16*, uint8_t);
+
+// The portable path works everything out at the visit.
+unsigned nothingAhead(const long (&)[8], const ALLIN16*, uint8_t) { return 0; }
+
+// MASKS gives a man's four masks at his visit, from what AHEAD worked out for him a row before.
+template <MasksFn MASKS, AheadFn AHEAD>
 struct Step {
+    static constexpr bool USEAHEAD = AHEAD != nothingAhead;
+    Snapshot snapshot;
     long off[8];  // neighbour j of a square, in squares
     uint16_t recharge, semidecharge, decharge;
 
@@ -106,8 +139,8 @@ struct Step {
 
     // The man who stood on M at the start of the step decides with the colour of his snapshot;
     // the first rule with candidates acts on the neighbour TABGOTO2 designates.
-    void onesquare(ALLIN16* m) const {
-        const Masks k = MASKS(off, m, m->screendata[2]);
+    void onesquare(ALLIN16* m, unsigned ahead) const {
+        const Masks k = MASKS(off, m, m->screendata[2], ahead);
         const unsigned enemy = ~(k.empty | k.friends) & 0xFF;
         unsigned c;
         if ((c = k.lower & k.empty)) {
@@ -130,44 +163,45 @@ struct Step {
     void run(long w, long h, bool forward, ALLIN16* TAB, int16_t HOWMANY[6]) const {
         int counts[8] = {};
         uint16_t men[2][MAXROW];
+        uint16_t ahead[2][USEAHEAD ? MAXROW : 1];
         long nmen[2] = {0, 0};
         const long rows = h - 2;
         auto rowOf = [&](long j) { return TAB + (forward ? j : h - 1 - j) * w; };
         auto take = [&](long j) {
             ALLIN16* row = rowOf(j);
-            uint16_t* list = men[j & 1];
-            long n = 0;
-            for (long x = 1; x <= w - 2; ++x) {
-                const uint8_t b = row[x].screendata[1];
-                row[x].screendata[2] = b;
-                list[n] = static_cast<uint16_t>(x);
-                n += b >= 0x40;
-            }
+            const long n = snapshot(reinterpret_cast<uint16_t*>(row + 1), w - 2, 1, men[j & 1]);
             nmen[j & 1] = n;
+            if constexpr (USEAHEAD)
+                for (long i = 0; i < n; ++i) {
+                    const ALLIN16* m = row + men[j & 1][i];
+                    ahead[j & 1][i] = static_cast<uint16_t>(AHEAD(off, m, m->screendata[2]));
+                }
         };
-        auto visit = [&](ALLIN16* m) {
+        auto visit = [&](ALLIN16* m, unsigned a) {
             ++counts[m->screendata[2] >> 5];
-            onesquare(m);
+            onesquare(m, a);
         };
         take(1);
         for (long j = 1; j <= rows; ++j) {
             if (j < rows) take(j + 1);
             ALLIN16* row = rowOf(j);
             const uint16_t* list = men[j & 1];
+            const uint16_t* a = ahead[USEAHEAD ? j & 1 : 0];
             const long n = nmen[j & 1];
             if (forward)
-                for (long i = 0; i < n; ++i) visit(row + list[i]);
+                for (long i = 0; i < n; ++i) visit(row + list[i], USEAHEAD ? a[i] : 0);
             else
-                for (long i = n - 1; i >= 0; --i) visit(row + list[i]);
+                for (long i = n - 1; i >= 0; --i) visit(row + list[i], USEAHEAD ? a[i] : 0);
         }
         for (int k = 0; k < 6; ++k) HOWMANY[k] = static_cast<int16_t>(counts[k + 2]);
     }
 };
 
-template <Masks (*MASKS)(const long (&)[8], const ALLIN16*, uint8_t)>
+template <MasksFn MASKS, AheadFn AHEAD>
 void stepWith(int16_t w, int16_t h, int16_t updown, int16_t recharge, int16_t semidecharge,
-              int16_t decharge, ALLIN16* TAB, int16_t HOWMANY[6]) {
-    Step<MASKS> st;
+              int16_t decharge, ALLIN16* TAB, int16_t HOWMANY[6], Snapshot snapshot) {
+    Step<MASKS, AHEAD> st;
+    st.snapshot = snapshot;
     for (int j = 0; j < 8; ++j) st.off[j] = DY[j] * long{w} + DX[j];
     st.recharge = static_cast<uint16_t>(recharge);
     st.semidecharge = static_cast<uint16_t>(semidecharge);
@@ -181,14 +215,18 @@ void boostsquare(VectorPath path, int16_t SIZEX6, int16_t SIZEY6, int16_t UPDOWN
                  int16_t RECHARGE6, int16_t SEMIDECHARGE6, int16_t DECHARGE6, ALLIN16* TAB6,
                  int16_t HOWMANY6[6]) {
     if (SIZEX6 < 3 || SIZEY6 < 3) return;
-#if defined(__SSE2__)
-    if (path == VectorPath::Sse2)
-        return stepWith<masksSse2>(SIZEX6, SIZEY6, UPDOWN6, RECHARGE6, SEMIDECHARGE6, DECHARGE6,
-                                   TAB6, HOWMANY6);
+#if ZR_VECTORS
+    if (path != VectorPath::Portable) {
+        const Snapshot snap = path == VectorPath::Avx512 ? wide::snapshot64
+                              : path == VectorPath::Avx2 ? wide::snapshot32
+                                                         : wide::snapshot16;
+        return stepWith<masksAhead, gradientMasksSse2>(
+            SIZEX6, SIZEY6, UPDOWN6, RECHARGE6, SEMIDECHARGE6, DECHARGE6, TAB6, HOWMANY6, snap);
+    }
 #endif
     (void)path;
-    stepWith<masksPortable>(SIZEX6, SIZEY6, UPDOWN6, RECHARGE6, SEMIDECHARGE6, DECHARGE6, TAB6,
-                            HOWMANY6);
+    stepWith<masksPortable, nothingAhead>(SIZEX6, SIZEY6, UPDOWN6, RECHARGE6, SEMIDECHARGE6,
+                                          DECHARGE6, TAB6, HOWMANY6, snapshotPortable);
 }
 
 void boostsquare(int16_t SIZEX6, int16_t SIZEY6, int16_t UPDOWN6, int16_t RECHARGE6,

@@ -25,7 +25,7 @@ struct Area {
 
 std::vector<VectorPath> availablePaths() {
     std::vector<VectorPath> paths;
-    for (VectorPath p : {VectorPath::Portable, VectorPath::Sse2})
+    for (VectorPath p : ALLPATHS)
         if (pathavailable(p)) paths.push_back(p);
     return paths;
 }

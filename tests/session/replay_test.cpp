@@ -235,7 +235,9 @@ TEST(Replay, WriterKeepsAReadableFileAtEveryCheckpointAndAllocatesOnlyThere) {
             EXPECT_EQ(test::allocations(), before) << "frame " << played;
             continue;
         }
-        // A kill now would leave this file: the battle so far, whole, as a closed one.
+        // A kill now would leave this file: the battle so far, whole, as a closed one. It is
+        // written beside the battle; the test waits for it before the next frame is counted.
+        writer.flush();
         Replay r;
         std::string error;
         ASSERT_TRUE(readreplay(path, r, error)) << error;

@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "../../bench/arena.h"
@@ -19,9 +20,15 @@
 namespace zr {
 namespace {
 
-// The path held against the portable one is the widest this machine runs.
-constexpr const char* NOVECTORPATH =
-    "this machine runs only the portable path: nothing to hold it against";
+// Every vector path is held against the portable one; a path this machine cannot run is skipped
+// with its name.
+class Paths : public ::testing::TestWithParam<VectorPath> {
+protected:
+    void SetUp() override {
+        if (!pathavailable(GetParam()))
+            GTEST_SKIP() << "this machine does not run the " << pathname(GetParam()) << " path";
+    }
+};
 
 class Draws {
 public:
@@ -73,9 +80,8 @@ bool same(const std::vector<ALLIN16>& a, const std::vector<ALLIN16>& b) {
     return std::memcmp(a.data(), b.data(), a.size() * sizeof(ALLIN16)) == 0;
 }
 
-TEST(Paths, SweepsAndStepsAgreeOnAnyNeighbourhood) {
-    if (widestpath() == VectorPath::Portable) GTEST_SKIP() << NOVECTORPATH;
-    const VectorPath wide = widestpath();
+TEST_P(Paths, SweepsAndStepsAgreeOnAnyNeighbourhood) {
+    const VectorPath wide = GetParam();
     Draws r(2024);
     for (int field = 0; field < 150; ++field) {
         // Widths and heights around the vectors' eight lanes and rows, and a few wide ones.
@@ -90,6 +96,17 @@ TEST(Paths, SweepsAndStepsAgreeOnAnyNeighbourhood) {
                 boostgradient(wide, w, h, k, dir, vector.data());
                 ASSERT_TRUE(same(portable, vector)) << "colour " << k << ", direction " << dir;
             }
+        // Several colours in one call, each in its own direction or none, as a frame sweeps them.
+        for (int draw = 0; draw < 8; ++draw) {
+            int8_t dirs[6];
+            for (int8_t& d : dirs) d = static_cast<int8_t>(r.below(10) - 2);
+            std::vector<ALLIN16> portable = start, vector = start;
+            boostgradients(VectorPath::Portable, w, h, dirs, portable.data());
+            boostgradients(wide, w, h, dirs, vector.data());
+            ASSERT_TRUE(same(portable, vector))
+                << "directions " << int(dirs[0]) << " " << int(dirs[1]) << " " << int(dirs[2])
+                << " " << int(dirs[3]) << " " << int(dirs[4]) << " " << int(dirs[5]);
+        }
         for (int16_t updown : {0, 1}) {
             std::vector<ALLIN16> portable = start, vector = start;
             int16_t countsPortable[6] = {-1, -1, -1, -1, -1, -1}, countsVector[6] = {};
@@ -116,8 +133,20 @@ void portableframe(BattleState& s, const FrameInputs& in) {
     ++s.parity;
 }
 
-TEST(Paths, WholeBattlesAgreeFrameByFrame) {
-    if (widestpath() == VectorPath::Portable) GTEST_SKIP() << NOVECTORPATH;
+// The frame of `step` on the path named.
+void frameon(VectorPath path, BattleState& s, const FrameInputs& in) {
+    movecursor(s, in);
+    boostsquare(path, s.sizex, s.sizey, static_cast<int16_t>(s.updown & 1), 50, 25, 400, s.bigtab,
+                s.HOWMANY);
+    ++s.updown;
+    int8_t dirs[6];
+    for (int16_t k = 0; k < 6; ++k)
+        dirs[k] = static_cast<int8_t>(s.HOWMANY[k] != 0 ? (k + s.parity) & 7 : -1);
+    boostgradients(path, s.sizex, s.sizey, dirs, s.bigtab);
+    ++s.parity;
+}
+
+TEST_P(Paths, WholeBattlesAgreeFrameByFrame) {
     struct Case {
         int16_t w, h;
         int cursors, colours, frames;
@@ -130,7 +159,7 @@ TEST(Paths, WholeBattlesAgreeFrameByFrame) {
         arena::Steering steering;
         for (int f = 0; f < c.frames; ++f) {
             const FrameInputs in = steering.next(*game);
-            step(*game, in);
+            frameon(GetParam(), *game, in);
             portableframe(*portable, in);
             ASSERT_EQ(std::memcmp(game->bigtab, portable->bigtab, sizeof(ALLIN16) * c.w * c.h), 0)
                 << "frame " << f;
@@ -140,8 +169,7 @@ TEST(Paths, WholeBattlesAgreeFrameByFrame) {
     }
 }
 
-TEST(Paths, DrawingAgreesOnEveryByteOfTheSquares) {
-    if (widestpath() == VectorPath::Portable) GTEST_SKIP() << NOVECTORPATH;
+TEST_P(Paths, DrawingAgreesOnEveryByteOfTheSquares) {
     Draws r(77);
     std::vector<uint8_t> background(PAGESIZE);
     for (uint8_t& p : background) p = static_cast<uint8_t>(r.next());
@@ -162,13 +190,30 @@ TEST(Paths, DrawingAgreesOnEveryByteOfTheSquares) {
                 std::vector<uint8_t> portable = background, vector = background;
                 dispevery(VectorPath::Portable, portable.data(), x0, y0, w, h, resol, pagemem,
                           tab.data());
-                dispevery(widestpath(), vector.data(), x0, y0, w, h, resol, pagemem, tab.data());
+                dispevery(GetParam(), vector.data(), x0, y0, w, h, resol, pagemem, tab.data());
                 ASSERT_EQ(portable, vector);
                 ASSERT_NE(portable, background) << "nothing was drawn";
             }
         }
     }
 }
+
+// The game runs the widest path this machine offers, and it is one of the paths above.
+TEST(WidestPath, IsAvailableAndNoNarrowerOneIsMissing) {
+    const VectorPath widest = widestpath();
+    EXPECT_TRUE(pathavailable(widest)) << pathname(widest);
+    EXPECT_TRUE(pathavailable(VectorPath::Portable));
+    for (VectorPath p : ALLPATHS)
+        if (p > widest) {
+            EXPECT_FALSE(pathavailable(p)) << pathname(p);
+        }
+}
+
+INSTANTIATE_TEST_SUITE_P(Vector, Paths,
+                         ::testing::Values(VectorPath::Sse2, VectorPath::Avx2, VectorPath::Avx512),
+                         [](const ::testing::TestParamInfo<VectorPath>& p) {
+                             return std::string(pathname(p.param));
+                         });
 
 }  // namespace
 }  // namespace zr

@@ -9,7 +9,8 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failed=0
 
-# run NAME EXPECTED-HASH MAP ARGS...: one hash over the dump, the page and the output line.
+# run NAME EXPECTED-HASH MAP ARGS...: one hash over the dump, the page and the output line; the
+# same battle without drawing (--no-draw) leaves the same dump and line.
 run() {
     local name=$1 want=$2 map=$3
     shift 3
@@ -18,6 +19,11 @@ run() {
     got=$(cat "$work/dump" "$work/page" "$work/out" | sha256sum | cut -c1-16)
     if [ "$got" != "$want" ]; then
         echo "FAIL: $name gave $got, expected $want ($(cat "$work/out"))"
+        failed=1
+    fi
+    "$sim" "$ZR_DATA_DIR/$map" "$@" --no-draw --dump "$work/undrawn" >"$work/undrawn-out"
+    if ! cmp -s "$work/dump" "$work/undrawn" || ! cmp -s "$work/out" "$work/undrawn-out"; then
+        echo "FAIL: $name without drawing left another battle"
         failed=1
     fi
 }

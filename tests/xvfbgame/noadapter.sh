@@ -34,10 +34,24 @@ for case in "${cases[@]}"; do
 done
 
 # Named on purpose, the invisible driver is taken: the game runs until it is told to stop, and
-# then says farewell.
+# then says farewell. The signal is sent once the game has taken the stop signal in hand.
+handles_term() {
+  local mask
+  mask=$(awk '/^SigCgt:/ {print $2}' "/proc/$1/status" 2>/dev/null) || return 1
+  [ -n "$mask" ] && (((0x$mask >> 14) & 1))
+}
+(cd "$work/game" && exec env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=offscreen \
+  "$bin/zr" >"$work/out" 2>"$work/err") &
+pid=$!
+deadline=$((SECONDS + 60))
+until handles_term "$pid"; do
+  kill -0 "$pid" 2>/dev/null || fail "offscreen asked for: ended early ($(cat "$work/err"))"
+  ((SECONDS < deadline)) || { kill -9 "$pid"; fail "offscreen asked for: no stop signal handler"; }
+  sleep 0.05
+done
+kill -TERM "$pid"
 status=0
-(cd "$work/game" && env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=offscreen \
-  timeout -s TERM 3 "$bin/zr" >"$work/out" 2>"$work/err") || status=$?
-[ "$status" = 124 ] || fail "offscreen asked for: status $status ($(cat "$work/err"))"
+wait "$pid" || status=$?
+[ "$status" = 0 ] || fail "offscreen asked for: status $status after a stop ($(cat "$work/err"))"
 grep -q "fond de l'air est frais" "$work/out" || fail "offscreen: no farewell: $(cat "$work/out")"
 echo ok

@@ -122,7 +122,7 @@ int run(const Options& o) {
         w->computer.steer(battle, in);
         const int16_t page = battle.frame % 2;
         step(battle, in);
-        drawbattle(battle, w->vga.page(page));
+        if (!o.nodraw) drawbattle(battle, w->vga.page(page));
         ran = f + 1;
         if (untilwon && (winner = soleholder(battle)) >= 0) break;
     }

@@ -27,6 +27,7 @@ const char* const USAGE =
     "  --dump FILE           write the battlefield after the last frame, 16 bytes a square\n"
     "  --page FILE           write the 64,000 colour indices of the page last drawn\n"
     "  --bench               print the battle frames per second on stderr\n"
+    "  --no-draw             leave out the drawing of each frame (the same squares; no --page)\n"
     "  --help                print this text\n"
     "  --replay FILE         rerun a recorded battle instead (zr-sim --replay FILE --help)\n"
     "\n"
@@ -197,6 +198,10 @@ std::string parseoptions(int argc, const char* const* argv, Options& out) {
             (arg == "--realtime" ? out.net.realtime : out.net.dropcomputer) = true;
             continue;
         }
+        if (arg == "--no-draw") {
+            out.nodraw = true;
+            continue;
+        }
         if (arg.size() < 2 || arg.substr(0, 2) != "--") {
             if (!out.map.empty())
                 return "more than one MAP: '" + out.map + "' and '" + std::string(arg) + "'";
@@ -244,6 +249,7 @@ std::string parseoptions(int argc, const char* const* argv, Options& out) {
     if (out.map.empty()) return "no MAP given";
     if (!anycursor) return "no --cursor given: a battle needs at least one";
     if (out.untilwon >= 0 && out.frames != 0) return "--frames and --until-won exclude each other";
+    if (out.nodraw && !out.page.empty()) return "--no-draw and --page exclude each other";
     return "";
 }
 

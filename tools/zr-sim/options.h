@@ -44,6 +44,7 @@ struct Options {
     std::string dump, page;
     bool bench = false;
     NetOptions net;
+    bool nodraw = false;  // --no-draw: battle frames without their pictures
     bool help = false;
 };
 

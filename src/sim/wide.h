@@ -1,0 +1,32 @@
+// Whole squares in wide vectors: the parts of the sweeps and of the movement step that treat every
+// square of a row alike. Each routine exists for vectors of 16, 32 and 64 bytes (one, two or four
+// squares), each compiled for its own instruction set (wide16.cpp, wide32.cpp, wide64.cpp); call
+// one only on a processor that runs it (sim/paths.h). A block is seen as its 16-bit words, eight
+// per square: the man word, the snapshot and map bytes, then the gradient of colours 0..5.
+#pragma once
+
+#include <cstdint>
+
+namespace zr::wide {
+
+// One across-row sweep of several colours at once. Every colour in the pass reads the square of
+// the row before in the pass's order (above going down, below going up), straight above or below
+// or one column to either side; lanes[0], lanes[1], lanes[2] have bit 2 + k set when colour k
+// reads the column to the left, the same column, the column to the right.
+struct Across {
+    long w, h;
+    bool forward;  // rows top to bottom
+    uint16_t lanes[3];
+};
+
+void across16(const Across& a, uint16_t* tab);
+void across32(const Across& a, uint16_t* tab);
+void across64(const Across& a, uint16_t* tab);
+
+// The snapshot of n squares side by side (the content byte copied into the snapshot byte) and the
+// list of those holding a man: their numbers, counted from `first`, go to list. Returns how many.
+long snapshot16(uint16_t* squares, long n, long first, uint16_t* list);
+long snapshot32(uint16_t* squares, long n, long first, uint16_t* list);
+long snapshot64(uint16_t* squares, long n, long first, uint16_t* list);
+
+}  // namespace zr::wide

@@ -1,0 +1,147 @@
+// The routines of sim/wide.h for one vector width, written once with the compiler's vector types:
+// included only by wide16.cpp, wide32.cpp and wide64.cpp, each compiled for its instruction set.
+// Everything here is a template of the width, so that no code compiled for one instruction set
+// is shared with a file compiled for another.
+#pragma once
+
+#include "sim/paths.h"
+#if ZR_VECTORS
+#include <immintrin.h>
+
+#include <cstdint>
+#include <cstring>
+
+#include "sim/wide.h"
+
+namespace zr::wide {
+
+// The vector types of each width: 16-bit words and 32-bit lanes.
+template <int BYTES>
+struct Vectors;
+template <>
+struct Vectors<16> {
+    typedef uint16_t V __attribute__((vector_size(16)));
+    typedef uint32_t D __attribute__((vector_size(16)));
+};
+template <>
+struct Vectors<32> {
+    typedef uint16_t V __attribute__((vector_size(32)));
+    typedef uint32_t D __attribute__((vector_size(32)));
+};
+template <>
+struct Vectors<64> {
+    typedef uint16_t V __attribute__((vector_size(64)));
+    typedef uint32_t D __attribute__((vector_size(64)));
+};
+
+template <int BYTES>
+struct Kernels {
+    static constexpr int SQUARES = BYTES / 16;  // squares in a vector
+    static constexpr int WORDS = BYTES / 2;
+    using V = typename Vectors<BYTES>::V;
+    using D = typename Vectors<BYTES>::D;
+
+    static V load(const uint16_t* p) {
+        V v;
+        std::memcpy(&v, p, BYTES);
+        return v;
+    }
+    static void store(uint16_t* p, V v) { std::memcpy(p, &v, BYTES); }
+
+    // Word i of every square from bit i of `bits`: all ones or zero.
+    static V lanemask(unsigned bits) {
+        V m;
+        for (int i = 0; i < WORDS; ++i) m[i] = (bits >> (i % 8) & 1) ? 0xFFFF : 0;
+        return m;
+    }
+
+    // One more than the neighbour or than itself, whichever is smaller (unsigned, wrapping at 16
+    // bits); 0x8000..0xFFFE stay.
+    static V relax(V v, V n) {
+        const V one = lanemask(0xFF) & 1;
+        const V a = v + one, b = n + one;
+        const V lt = reinterpret_cast<V>(b < a);
+        const V m = (b & lt) | (a & ~lt);
+        const V stay = reinterpret_cast<V>((v - (one << 15)) < (lanemask(0xFF) >> 1));
+        return (v & stay) | (m & ~stay);
+    }
+    static uint16_t relax1(uint16_t v, uint16_t n) {
+        const uint16_t a = static_cast<uint16_t>(v + 1), b = static_cast<uint16_t>(n + 1);
+        return static_cast<uint16_t>(v - 0x8000) < 0x7FFF ? v : b < a ? b : a;
+    }
+
+    static void across(const Across& a, uint16_t* tab) {
+        const long w = a.w, h = a.h;
+        const V left = lanemask(a.lanes[0]), same = lanemask(a.lanes[1]),
+                right = lanemask(a.lanes[2]);
+        const V pass = left | same | right;
+        const unsigned passbits = a.lanes[0] | a.lanes[1] | a.lanes[2];
+        const long before = (a.forward ? -w : w) * 8;  // the row read, in words
+        for (long j = 1; j <= h - 2; ++j) {
+            uint16_t* row = tab + (a.forward ? j : h - 1 - j) * w * 8;
+            const uint16_t* nb = row + before;
+            long x = 1;
+            for (; x + SQUARES <= w - 1; x += SQUARES) {
+                const V v = load(row + 8 * x);
+                const V n = (load(nb + 8 * (x - 1)) & left) | (load(nb + 8 * x) & same) |
+                            (load(nb + 8 * (x + 1)) & right);
+                const V r = relax(v, n);
+                store(row + 8 * x, (r & pass) | (v & ~pass));
+            }
+            for (; x <= w - 2; ++x)
+                for (int k = 2; k < 8; ++k) {
+                    if (!(passbits >> k & 1)) continue;
+                    const long dx = (a.lanes[0] >> k & 1) ? -1 : (a.lanes[1] >> k & 1) ? 0 : 1;
+                    row[8 * x + k] = relax1(row[8 * x + k], nb[8 * (x + dx) + k]);
+                }
+        }
+    }
+
+    // Bit 4i of the result: square i of the vector holds a man.
+    static unsigned menbits(D t) {
+        if constexpr (BYTES == 16)
+            return static_cast<unsigned>(
+                _mm_movemask_ps(_mm_castsi128_ps(reinterpret_cast<__m128i>(t))));
+        else if constexpr (BYTES == 32)
+            return static_cast<unsigned>(
+                _mm256_movemask_ps(_mm256_castsi256_ps(reinterpret_cast<__m256i>(t))));
+        else
+            return _mm512_test_epi32_mask(reinterpret_cast<__m512i>(t),
+                                          reinterpret_cast<__m512i>(t));
+    }
+
+    static long snapshot(uint16_t* squares, long n, long first, uint16_t* list) {
+        // The first four bytes of a square as one 32-bit lane: health, content, snapshot, map.
+        D content, keep, menmask;
+        for (int i = 0; i < BYTES / 4; ++i) {
+            const bool head = i % 4 == 0;
+            content[i] = head ? 0xFF00u : 0u;
+            keep[i] = head ? 0xFF00FFFFu : 0xFFFFFFFFu;
+            menmask[i] = head ? 0xC000u : 0u;  // content bytes 0x40..0xFF
+        }
+        long count = 0, i = 0;
+        for (; i + SQUARES <= n; i += SQUARES) {
+            D d;
+            std::memcpy(&d, squares + 8 * i, BYTES);
+            const D out = (d & keep) | ((d & content) << 8);
+            std::memcpy(squares + 8 * i, &out, BYTES);
+            const D men = reinterpret_cast<D>((d & menmask) != 0);
+            const unsigned bits = menbits(men);
+            for (int s = 0; s < SQUARES; ++s) {
+                list[count] = static_cast<uint16_t>(first + i + s);
+                count += bits >> (4 * s) & 1;
+            }
+        }
+        for (; i < n; ++i) {
+            uint8_t* b = reinterpret_cast<uint8_t*>(squares + 8 * i);
+            b[2] = b[1];
+            list[count] = static_cast<uint16_t>(first + i);
+            count += b[1] >= 0x40;
+        }
+        return count;
+    }
+};
+
+}  // namespace zr::wide
+
+#endif
