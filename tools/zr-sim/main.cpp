@@ -18,6 +18,7 @@
 #include "display/vga.h"
 #include "input/keyinputs.h"
 #include "input/keys.h"
+#include "net.h"
 #include "options.h"
 #include "platform/files.h"
 #include "platform/headless/headless.h"
@@ -79,8 +80,8 @@ struct World {
 
 int run(const Options& o) {
     std::vector<KeyEvent> events;
-    if (!o.keys.empty()) {
-        const std::string error = readkeyfile(o.keys, events);
+    for (const std::string& keys : o.keys) {
+        const std::string error = readkeyfile(keys, events);
         if (!error.empty()) return fail(USAGEERROR, error);
     }
 
@@ -169,5 +170,6 @@ int main(int argc, char** argv) {
         return DONE;
     }
     if (!error.empty()) return fail(USAGEERROR, error + " (zr-sim --help for usage)");
+    if (o.net.any()) return runnet(o);
     return run(o);
 }

@@ -31,8 +31,21 @@ const char* const USAGE =
     "  --help                print this text\n"
     "  --replay FILE         rerun a recorded battle instead (zr-sim --replay FILE --help)\n"
     "\n"
+    "Network battles (docs/network.md):\n"
+    "  --host PORT           host the battle on UDP PORT (0: any free port) for --peers K\n"
+    "                        joined machines (1..5) giving --code CODE (4..16 of A-Z, 0-9);\n"
+    "                        the host steers every cursor no joined machine asks for\n"
+    "  --delay D             fixed input delay in frames (2..12; default: from the round trip)\n"
+    "  --join ADDRESS:PORT   join a hosted battle with --code CODE; its map, cursors, keysets\n"
+    "                        and length come from the host\n"
+    "  --cursors L,...       the cursors this joined machine steers\n"
+    "  --ready FILE          write the port there once the host listens\n"
+    "  --realtime            play at the game's 70 frames a second, not as fast as inputs come\n"
+    "  --dropped-to-computer a dropped machine's colours go to the computer at normal level\n"
+    "  --perturb F           (tests) alter this machine's battle after frame F\n"
+    "\n"
     "Prints `howmany H0 H1 H2 H3 H4 H5`. Exit status: 0 done, 1 an output file not written,\n"
-    "2 usage error, 4 map not valid.\n";
+    "2 usage error, 4 map not valid, 5 join refused, 6 network session lost, 7 desync.\n";
 
 namespace {
 
@@ -114,6 +127,59 @@ std::string parsekeyset(std::string_view value, Options& out) {
     return "";
 }
 
+bool netoption(std::string_view arg, std::string_view value, NetOptions& net, std::string& error) {
+    int64_t n = 0;
+    if (arg == "--host") {
+        if (!number(value, 0, 65535, n)) error = "--host wants a port 0..65535";
+        net.host = int32_t(n);
+    } else if (arg == "--peers") {
+        if (!number(value, 1, 5, n)) error = "--peers wants 1..5";
+        net.peers = int(n);
+    } else if (arg == "--code") {
+        net.code = value;
+    } else if (arg == "--delay") {
+        if (!number(value, 2, 12, n)) error = "--delay wants 2..12 frames";
+        net.delay = int(n);
+    } else if (arg == "--join") {
+        net.join = value;
+    } else if (arg == "--cursors") {
+        for (const std::string_view f : fields(value)) {
+            const int i = letter(f);
+            if (i < 0 || (net.cursors >> i & 1)) {
+                error = "--cursors wants distinct letters A..Z separated by commas, not '" +
+                        std::string(value) + "'";
+                break;
+            }
+            net.cursors |= 1u << i;
+        }
+    } else if (arg == "--ready") {
+        net.ready = value;
+    } else if (arg == "--perturb") {
+        if (!number(value, 0, INT32_MAX, n)) error = "--perturb wants a frame";
+        net.perturb = n;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+std::string checknet(const Options& o, bool anycursor) {
+    const NetOptions& net = o.net;
+    if (net.host >= 0 && !net.join.empty()) return "--host and --join exclude each other";
+    if (net.code.empty()) return "a network battle wants --code CODE";
+    if (o.untilwon >= 0) return "--until-won is not for network battles";
+    if (net.host >= 0) {
+        if (o.map.empty()) return "no MAP given";
+        if (!anycursor) return "no --cursor given: a battle needs at least one";
+        if (net.peers == 0) return "--host wants --peers K";
+        if (net.cursors != 0) return "--cursors is for joined machines";
+        return "";
+    }
+    if (!o.map.empty() || anycursor || o.computer.any() || net.peers || net.delay)
+        return "a joined machine takes the map, cursors, computer and delay from the host";
+    return "";
+}
+
 }  // namespace
 
 std::string parseoptions(int argc, const char* const* argv, Options& out) {
@@ -128,6 +194,10 @@ std::string parseoptions(int argc, const char* const* argv, Options& out) {
             out.bench = true;
             continue;
         }
+        if (arg == "--realtime" || arg == "--dropped-to-computer") {
+            (arg == "--realtime" ? out.net.realtime : out.net.dropcomputer) = true;
+            continue;
+        }
         if (arg == "--no-draw") {
             out.nodraw = true;
             continue;
@@ -138,9 +208,10 @@ std::string parseoptions(int argc, const char* const* argv, Options& out) {
             out.map = arg;
             continue;
         }
-        static const char* const withvalue[] = {"--cursor", "--keyset",   "--percent",
-                                                "--frames", "--keys",     "--dump",
-                                                "--page",   "--computer", "--until-won"};
+        static const char* const withvalue[] = {
+            "--cursor", "--keyset",   "--percent",   "--frames", "--keys",   "--dump",
+            "--page",   "--computer", "--until-won", "--host",   "--peers",  "--code",
+            "--delay",  "--join",     "--cursors",   "--ready",  "--perturb"};
         if (std::find(std::begin(withvalue), std::end(withvalue), arg) == std::end(withvalue)) {
             return "unknown option '" + std::string(arg) + "'";
         }
@@ -165,7 +236,8 @@ std::string parseoptions(int argc, const char* const* argv, Options& out) {
             if (!number(value, 0, INT32_MAX, n)) error = "--until-won wants a count 0..2147483647";
             out.untilwon = n;
         } else if (arg == "--keys") {
-            out.keys = value;
+            out.keys.push_back(std::string(value));
+        } else if (netoption(arg, value, out.net, error)) {
         } else if (arg == "--dump") {
             out.dump = value;
         } else {
@@ -173,6 +245,7 @@ std::string parseoptions(int argc, const char* const* argv, Options& out) {
         }
         if (!error.empty()) return error;
     }
+    if (out.net.any()) return checknet(out, anycursor);
     if (out.map.empty()) return "no MAP given";
     if (!anycursor) return "no --cursor given: a battle needs at least one";
     if (out.untilwon >= 0 && out.frames != 0) return "--frames and --until-won exclude each other";

@@ -17,15 +17,33 @@ struct CursorOption {
     uint8_t up = 0, down = 0, left = 0, right = 0;
 };
 
+// A battle over the network: hosting it (a MAP and cursors given) or joining one.
+struct NetOptions {
+    int32_t host = -1;  // --host PORT (0: any free port)
+    int peers = 0;
+    std::string code;
+    int delay = 0;          // --delay D: fixed input delay; 0 chooses it from the round trip
+    std::string join;       // --join ADDRESS:PORT
+    uint32_t cursors = 0;   // --cursors L,...: bit i for cursor i
+    std::string ready;      // --ready FILE: the port written there once listening
+    bool realtime = false;  // paced at the game's refresh rate instead of as fast as inputs come
+    bool dropcomputer = false;  // a dropped machine's colours go to the computer
+    int64_t perturb = -1;       // tests: this machine's state altered after this frame
+
+    bool any() const { return host >= 0 || !join.empty(); }
+};
+
 struct Options {
     std::string map;
     CursorOption cursors[26];  // by cursor index, A first
     int16_t percent = 20;
     int64_t frames = 0;
-    ComputerChoice computer;  // --computer: the colours the computer steers
-    int64_t untilwon = -1;    // --until-won: frames at most, stopping once a colour holds all
-    std::string keys, dump, page;
+    ComputerChoice computer;        // --computer: the colours the computer steers
+    int64_t untilwon = -1;          // --until-won: frames at most, stopping once a colour holds all
+    std::vector<std::string> keys;  // --keys, repeatable: their events merged by frame
+    std::string dump, page;
     bool bench = false;
+    NetOptions net;
     bool nodraw = false;  // --no-draw: battle frames without their pictures
     bool help = false;
 };

@@ -1,0 +1,299 @@
+#include "net/message.h"
+
+#include <cstring>
+
+namespace zr::net {
+
+namespace {
+
+// Little-endian writing and bounded reading.
+struct Writer {
+    std::vector<uint8_t>& out;
+    void u8(uint8_t v) { out.push_back(v); }
+    void u16(uint16_t v) {
+        u8(uint8_t(v));
+        u8(uint8_t(v >> 8));
+    }
+    void u32(uint32_t v) {
+        u16(uint16_t(v));
+        u16(uint16_t(v >> 16));
+    }
+    void u64(uint64_t v) {
+        u32(uint32_t(v));
+        u32(uint32_t(v >> 32));
+    }
+    void bytes(const uint8_t* p, size_t n) { out.insert(out.end(), p, p + n); }
+};
+
+struct Reader {
+    const uint8_t* p;
+    size_t left;
+    bool ok = true;
+    bool take(size_t n) {
+        if (!ok || left < n) return ok = false;
+        return true;
+    }
+    uint8_t u8() {
+        if (!take(1)) return 0;
+        left--;
+        return *p++;
+    }
+    uint16_t u16() {
+        const uint16_t lo = u8();
+        return uint16_t(lo | u8() << 8);
+    }
+    uint32_t u32() {
+        const uint32_t lo = u16();
+        return lo | uint32_t(u16()) << 16;
+    }
+    uint64_t u64() {
+        const uint64_t lo = u32();
+        return lo | uint64_t(u32()) << 32;
+    }
+    const uint8_t* bytes(size_t n) {
+        if (!take(n)) return nullptr;
+        const uint8_t* at = p;
+        p += n;
+        left -= n;
+        return at;
+    }
+    // True when everything was read and nothing is left over.
+    bool whole() const { return ok && left == 0; }
+};
+
+constexpr uint32_t ALLCURSORS = (1u << 26) - 1;
+
+bool validcursor(const StartCursor& c) {
+    if (!c.named) return c.owner == 0 && c.colour == 0 && c.x == 0 && c.y == 0 && c.rot == 0;
+    // The squares of the largest battlefield (160 x 100), scan codes of the key table.
+    return c.owner < MAXMACHINES && c.colour < 6 && c.x < 160 && c.y < 100 && c.up < 128 &&
+           c.down < 128 && c.left < 128 && c.right < 128;
+}
+
+bool validstart(const StartData& s) {
+    if (s.delay < 1 || s.delay > MAXBATCH || s.percent > 100) return false;
+    if (s.map.empty() || s.map.size() > MAPLIMIT) return false;
+    bool any = false;
+    for (const StartCursor& c : s.cursors) {
+        if (!validcursor(c)) return false;
+        any = any || c.named;
+    }
+    return any;
+}
+
+void writestart(Writer& w, const StartData& s) {
+    w.u32(s.frames);
+    w.u8(s.delay);
+    w.u8(s.percent);
+    w.u32(s.seconds);
+    w.u16(uint16_t(s.parity));
+    w.u16(uint16_t(s.updown));
+    w.u16(uint16_t(s.frame));
+    for (const StartCursor& c : s.cursors) {
+        w.u8(c.named ? 1 : 0);
+        w.u8(c.owner);
+        w.u8(c.colour);
+        w.u8(c.x);
+        w.u8(c.y);
+        w.u16(c.rot);
+        w.u8(c.up);
+        w.u8(c.down);
+        w.u8(c.left);
+        w.u8(c.right);
+    }
+    w.u64(s.hash);
+    w.u32(uint32_t(s.map.size()));
+    w.bytes(s.map.data(), s.map.size());
+}
+
+bool readstart(Reader& r, StartData& s) {
+    s.frames = r.u32();
+    s.delay = r.u8();
+    s.percent = r.u8();
+    s.seconds = r.u32();
+    s.parity = int16_t(r.u16());
+    s.updown = int16_t(r.u16());
+    s.frame = int16_t(r.u16());
+    for (StartCursor& c : s.cursors) {
+        const uint8_t named = r.u8();
+        if (named > 1) return false;
+        c.named = named == 1;
+        c.owner = r.u8();
+        c.colour = r.u8();
+        c.x = r.u8();
+        c.y = r.u8();
+        c.rot = r.u16();
+        c.up = r.u8();
+        c.down = r.u8();
+        c.left = r.u8();
+        c.right = r.u8();
+    }
+    s.hash = r.u64();
+    const uint32_t size = r.u32();
+    // The size is checked against the limit and what arrived before anything is taken.
+    if (!r.ok || size == 0 || size > MAPLIMIT || size != r.left) return false;
+    const uint8_t* bytes = r.bytes(size);
+    if (bytes == nullptr) return false;
+    s.map.assign(bytes, bytes + size);
+    return r.whole() && validstart(s);
+}
+
+}  // namespace
+
+bool validcode(std::string_view code) {
+    if (code.size() < size_t(CODEMIN) || code.size() > size_t(CODEMAX)) return false;
+    for (const char c : code)
+        if (!((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return false;
+    return true;
+}
+
+void pack(const FrameInputs& in, uint8_t* out) {
+    for (int i = 0; i < 13; i++)
+        out[i] = uint8_t((in.dirs[2 * i] & DIRALL) | (in.dirs[2 * i + 1] & DIRALL) << 4);
+    out[13] = uint8_t((in.enter ? 1 : 0) | (in.escape ? 2 : 0));
+}
+
+bool unpack(const uint8_t* p, FrameInputs& out) {
+    for (int i = 0; i < 13; i++) {
+        out.dirs[2 * i] = p[i] & DIRALL;
+        out.dirs[2 * i + 1] = p[i] >> 4;
+    }
+    if (p[13] > 3) return false;
+    out.enter = (p[13] & 1) != 0;
+    out.escape = (p[13] & 2) != 0;
+    return true;
+}
+
+size_t encodeinputs(uint32_t first, const FrameInputs* frames, int count, uint8_t* out) {
+    if (count < 1 || count > MAXBATCH) return 0;
+    out[0] = uint8_t(Kind::Inputs);
+    for (int i = 0; i < 4; i++) out[1 + i] = uint8_t(first >> (8 * i));
+    out[5] = uint8_t(count);
+    for (int i = 0; i < count; i++) pack(frames[i], out + 6 + i * PACKEDFRAME);
+    return 6 + size_t(count) * PACKEDFRAME;
+}
+
+std::vector<uint8_t> encode(const Message& m) {
+    std::vector<uint8_t> out;
+    Writer w{out};
+    w.u8(uint8_t(m.kind));
+    switch (m.kind) {
+        case Kind::Hello:
+            if (!validcode(m.code) || (m.cursors & ~ALLCURSORS)) return {};
+            w.u16(m.protocol);
+            w.u8(uint8_t(m.code.size()));
+            w.bytes(reinterpret_cast<const uint8_t*>(m.code.data()), m.code.size());
+            w.u32(m.cursors);
+            break;
+        case Kind::Welcome:
+            if (m.seat < 1 || m.seat >= MAXMACHINES) return {};
+            w.u8(m.seat);
+            break;
+        case Kind::Refuse:
+            if (m.why < uint8_t(RefuseWhy::Code) || m.why > uint8_t(RefuseWhy::Busy)) return {};
+            w.u8(m.why);
+            break;
+        case Kind::Start:
+            if (!validstart(m.start)) return {};
+            writestart(w, m.start);
+            break;
+        case Kind::Inputs:
+            out.resize(INPUTSLIMIT);
+            out.resize(encodeinputs(m.frame, m.inputs, m.count, out.data()));
+            break;
+        case Kind::Hashes:
+            if (m.count < 1 || m.count > HASHBATCH) return {};
+            w.u32(m.frame);
+            w.u8(m.count);
+            for (int i = 0; i < m.count; i++) w.u64(m.hashes[i]);
+            break;
+        case Kind::Dropped:
+            if (m.seat < 1 || m.seat >= MAXMACHINES || m.why < uint8_t(DropWhy::Silent) ||
+                m.why > uint8_t(DropWhy::Left))
+                return {};
+            w.u8(m.seat);
+            w.u8(m.why);
+            w.u32(m.frame);
+            break;
+        case Kind::Done:
+            w.u32(m.frame);
+            break;
+        case Kind::End:
+            if (m.why < uint8_t(EndHow::Finished) || m.why > uint8_t(EndHow::HostLeft)) return {};
+            w.u8(m.why);
+            w.u32(m.frame);
+            break;
+        case Kind::Ping:
+        case Kind::Pong:
+            w.u32(m.stamp);
+            break;
+        default:
+            return {};
+    }
+    return out;
+}
+
+bool parse(const uint8_t* data, size_t size, Message& m) {
+    if (data == nullptr || size == 0 || size > MESSAGELIMIT) return false;
+    Reader r{data + 1, size - 1};
+    m.kind = Kind(data[0]);
+    switch (m.kind) {
+        case Kind::Hello: {
+            m.protocol = r.u16();
+            const uint8_t length = r.u8();
+            const uint8_t* code = r.bytes(length);
+            if (code == nullptr) return false;
+            m.code.assign(reinterpret_cast<const char*>(code), length);
+            m.cursors = r.u32();
+            // The code is checked only for its form here; whether it is the session's is the
+            // host's business, and a joiner of another version may still be told so.
+            return r.whole() && validcode(m.code) && (m.cursors & ~ALLCURSORS) == 0;
+        }
+        case Kind::Welcome:
+            m.seat = r.u8();
+            return r.whole() && m.seat >= 1 && m.seat < MAXMACHINES;
+        case Kind::Refuse:
+            m.why = r.u8();
+            return r.whole() && m.why >= uint8_t(RefuseWhy::Code) &&
+                   m.why <= uint8_t(RefuseWhy::Busy);
+        case Kind::Start:
+            return readstart(r, m.start);
+        case Kind::Inputs: {
+            m.frame = r.u32();
+            m.count = r.u8();
+            if (!r.ok || m.count < 1 || m.count > MAXBATCH || r.left != m.count * PACKEDFRAME)
+                return false;
+            for (int i = 0; i < m.count; i++)
+                if (!unpack(r.bytes(PACKEDFRAME), m.inputs[i])) return false;
+            // The last frame must be a frame number too.
+            return r.whole() && m.frame <= UINT32_MAX - m.count;
+        }
+        case Kind::Hashes:
+            m.frame = r.u32();
+            m.count = r.u8();
+            if (!r.ok || m.count < 1 || m.count > HASHBATCH || r.left != m.count * 8u) return false;
+            for (int i = 0; i < m.count; i++) m.hashes[i] = r.u64();
+            return r.whole() && m.frame <= UINT32_MAX - m.count;
+        case Kind::Dropped:
+            m.seat = r.u8();
+            m.why = r.u8();
+            m.frame = r.u32();
+            return r.whole() && m.seat >= 1 && m.seat < MAXMACHINES &&
+                   m.why >= uint8_t(DropWhy::Silent) && m.why <= uint8_t(DropWhy::Left);
+        case Kind::Done:
+            m.frame = r.u32();
+            return r.whole();
+        case Kind::End:
+            m.why = r.u8();
+            m.frame = r.u32();
+            return r.whole() && m.why >= uint8_t(EndHow::Finished) &&
+                   m.why <= uint8_t(EndHow::HostLeft);
+        case Kind::Ping:
+        case Kind::Pong:
+            m.stamp = r.u32();
+            return r.whole();
+    }
+    return false;
+}
+
+}  // namespace zr::net

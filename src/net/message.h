@@ -1,0 +1,110 @@
+// The messages machines of a network battle exchange, as bytes and back. Everything that comes
+// from the network passes through parse(), which accepts a message only when its kind, its exact
+// size and every field are what this version allows; the layout is in docs/network.md.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "sim/step.h"
+
+namespace zr::net {
+
+constexpr uint16_t PROTOCOL = 1;        // raised whenever any message changes
+constexpr uint16_t DEFAULTPORT = 7660;  // the game's port unless told otherwise
+constexpr int MAXMACHINES = 6;          // the host (seat 0) and up to five joined machines
+constexpr int CODEMIN = 4, CODEMAX = 16;
+constexpr int MAXBATCH = 16;   // frames of inputs in one message
+constexpr int HASHBATCH = 35;  // frames between state comparisons, and hashes in one report
+constexpr size_t MAPLIMIT = 256 * 1024;  // a map picture's bytes, far above any real PCX map
+// What a machine may receive in one message: the start message with its map is the largest.
+constexpr size_t MESSAGELIMIT = MAPLIMIT + 1024;
+constexpr size_t PACKEDFRAME = 14;  // 26 direction nibbles, then the flags byte
+
+// ENet channels: the session's reliable ordered messages, and the frame inputs.
+constexpr uint8_t SESSIONCHANNEL = 0, INPUTCHANNEL = 1, CHANNELS = 2;
+
+enum class Kind : uint8_t {
+    Hello = 1,    // joiner: protocol, join code, the cursors it wants
+    Welcome = 2,  // host: the joiner's seat
+    Refuse = 3,   // host: why not
+    Start = 4,    // host: everything a battle starts from
+    Inputs = 5,   // both: frame inputs of consecutive frames
+    Hashes = 6,   // joiner: state hashes after consecutive frames
+    Dropped = 7,  // host: a machine left the battle
+    Done = 8,     // joiner: stepped the battle's last frame
+    End = 9,      // host: the battle is over, and how
+    Ping = 10,    // host: a time stamp to echo
+    Pong = 11,    // joiner: the echo
+};
+
+enum class RefuseWhy : uint8_t { Code = 1, Version = 2, Full = 3, Cursors = 4, Busy = 5 };
+enum class DropWhy : uint8_t { Silent = 1, BadMessage = 2, Left = 3 };
+enum class EndHow : uint8_t { Finished = 1, Desync = 2, HostLeft = 3 };
+
+// One cursor of the battle as the host set it up.
+struct StartCursor {
+    bool named = false;
+    uint8_t owner = 0;  // seat of the machine that steers it
+    uint8_t colour = 0, x = 0, y = 0;
+    uint16_t rot = 0;                               // the turn of its dots
+    uint8_t up = 0, down = 0, left = 0, right = 0;  // its keys' scan codes
+};
+
+// The battle's start: enough for every machine to build the same first-frame state, and the
+// host's hash of that state to prove it did.
+struct StartData {
+    uint32_t frames = 0;  // the battle's length; 0: until the host ends it
+    uint8_t delay = 2;    // input delay in frames
+    uint8_t percent = 20;
+    uint32_t seconds = 0;                       // the clock reading the set-up draws from
+    int16_t parity = 0, updown = 0, frame = 0;  // the counters as the set-up found them
+    StartCursor cursors[26];
+    uint64_t hash = 0;         // statehash of the state after the set-up
+    std::vector<uint8_t> map;  // the map picture's file bytes
+};
+
+struct Message {
+    Kind kind = Kind::Hello;
+    // Hello
+    uint16_t protocol = 0;
+    std::string code;
+    uint32_t cursors = 0;  // bit i: cursor i
+    // Welcome, Dropped
+    uint8_t seat = 0;
+    // Refuse, Dropped, End
+    uint8_t why = 0;
+    // Inputs, Hashes, Dropped, Done, End: the first frame concerned
+    uint32_t frame = 0;
+    uint8_t count = 0;
+    FrameInputs inputs[MAXBATCH];
+    uint64_t hashes[HASHBATCH] = {};
+    // Ping, Pong
+    uint32_t stamp = 0;
+    // Start
+    StartData start;
+};
+
+// A join code is 4..16 letters A-Z and digits.
+bool validcode(std::string_view code);
+
+// The message's bytes; empty when the message itself is outside what parse() accepts.
+std::vector<uint8_t> encode(const Message& m);
+// Fills `out` and returns true for a message this version accepts; false for anything else
+// (unknown kind, wrong size, a field out of range), leaving `out` unspecified.
+bool parse(const uint8_t* data, size_t size, Message& out);
+
+// Frame inputs packed as on the wire (PACKEDFRAME bytes), and unpacked; unpack refuses flags
+// other than Enter and Escape.
+void pack(const FrameInputs& in, uint8_t* out);
+bool unpack(const uint8_t* p, FrameInputs& out);
+
+// Encodes an Inputs message into `out` (MAXBATCH frames at most) without allocating; returns
+// its size.
+size_t encodeinputs(uint32_t first, const FrameInputs* frames, int count, uint8_t* out);
+constexpr size_t INPUTSLIMIT = 6 + MAXBATCH * PACKEDFRAME;
+
+}  // namespace zr::net

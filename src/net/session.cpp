@@ -1,0 +1,706 @@
+#include "net/session.h"
+
+#include <enet/enet.h>
+
+#include <algorithm>
+#include <chrono>
+
+namespace zr::net {
+
+namespace {
+
+constexpr int REDUNDANCY = 8;  // frames repeated in each unsequenced inputs message
+constexpr uint32_t PINGSMS = 300, PINGEVERYMS = 25;
+constexpr size_t WAITINGLIMIT = 2 * MESSAGELIMIT;
+
+std::string cursorletters(uint32_t cursors) {
+    std::string s;
+    for (int i = 0; i < 26; i++)
+        if (cursors & (1u << i)) s += (s.empty() ? "" : ",") + std::string(1, char('A' + i));
+    return s.empty() ? "none" : s;
+}
+
+const char* dropreason(DropWhy why) {
+    switch (why) {
+        case DropWhy::Silent:
+            return "no packet for 5 s";
+        case DropWhy::BadMessage:
+            return "a message this version does not accept";
+        case DropWhy::Left:
+            return "it left";
+    }
+    return "";
+}
+
+const char* refusereason(RefuseWhy why) {
+    switch (why) {
+        case RefuseWhy::Code:
+            return "wrong join code";
+        case RefuseWhy::Version:
+            return "another protocol version";
+        case RefuseWhy::Full:
+            return "every seat is taken";
+        case RefuseWhy::Cursors:
+            return "those cursors are not free";
+        case RefuseWhy::Busy:
+            return "a battle is under way";
+    }
+    return "refused";
+}
+
+}  // namespace
+
+uint32_t nowms() {
+    using namespace std::chrono;
+    return uint32_t(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+int delayfor(uint32_t rttms) {
+    // One refresh tick is 14.27 ms; a machine's inputs for frame F must reach the host and come
+    // back in everyone's frame F before F is due.
+    const int frames = int((rttms * 1000 + 14267) / 14268) + 2;
+    return std::clamp(frames, MINDELAY, MAXDELAY);
+}
+
+void InputRing::clear() {
+    for (Slot& s : slots_) s.frame = UINT32_MAX;
+}
+
+bool InputRing::has(uint32_t frame) const { return slots_[frame % RING].frame == frame; }
+
+void InputRing::put(uint32_t frame, const FrameInputs& in) { slots_[frame % RING] = {frame, in}; }
+
+// ---------------------------------------------------------------------------------------------
+
+Endpoint::Endpoint() { enet_initialize(); }
+
+Endpoint::~Endpoint() {
+    if (host_ != nullptr) enet_host_destroy(host_);
+}
+
+void Endpoint::count() {
+    if (host_ == nullptr) return;
+    sentbefore_ += host_->totalSentData;
+    receivedbefore_ += host_->totalReceivedData;
+    host_->totalSentData = host_->totalReceivedData = 0;
+}
+
+uint64_t Endpoint::sentbytes() const { return sentbefore_ + (host_ ? host_->totalSentData : 0); }
+
+uint64_t Endpoint::receivedbytes() const {
+    return receivedbefore_ + (host_ ? host_->totalReceivedData : 0);
+}
+
+uint32_t Endpoint::rttms() const {
+    uint32_t worst = 0;
+    if (host_ == nullptr) return 0;
+    for (size_t i = 0; i < host_->peerCount; i++) {
+        const ENetPeer& p = host_->peers[i];
+        if (p.state == ENET_PEER_STATE_CONNECTED && p.data != nullptr)
+            worst = std::max(worst, p.roundTripTime);
+    }
+    return worst;
+}
+
+bool Endpoint::sendsession(ENetPeer* peer, const Message& m) {
+    const std::vector<uint8_t> bytes = encode(m);
+    if (bytes.empty() || peer == nullptr) return false;
+    ENetPacket* p = enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE);
+    return p != nullptr && enet_peer_send(peer, SESSIONCHANNEL, p) == 0;
+}
+
+void Endpoint::sendinputs(ENetPeer* peer, const InputRing& ring, uint32_t frame) {
+    uint8_t buffer[INPUTSLIMIT];
+    FrameInputs frames[MAXBATCH];
+    // The frame itself, reliable: ENet brings it whatever the losses.
+    size_t size = encodeinputs(frame, &ring.at(frame), 1, buffer);
+    if (ENetPacket* p = enet_packet_create(buffer, size, ENET_PACKET_FLAG_RELIABLE))
+        enet_peer_send(peer, INPUTCHANNEL, p);
+    // The frame again with those before it, at once and in any order: a lost datagram is made
+    // good by the next one instead of a retransmission a round trip later.
+    uint32_t first = frame;
+    while (first > 0 && frame - first + 1 < REDUNDANCY && ring.has(first - 1)) first--;
+    const int n = int(frame - first + 1);
+    for (int i = 0; i < n; i++) frames[i] = ring.at(first + uint32_t(i));
+    size = encodeinputs(first, frames, n, buffer);
+    if (ENetPacket* p = enet_packet_create(buffer, size, ENET_PACKET_FLAG_UNSEQUENCED))
+        enet_peer_send(peer, INPUTCHANNEL, p);
+}
+
+void Endpoint::linger(uint32_t waitms) {
+    if (host_ == nullptr) return;
+    enet_host_flush(host_);
+    const uint32_t until = nowms() + waitms;
+    ENetEvent ev;
+    for (;;) {
+        bool anyone = false;
+        for (size_t i = 0; i < host_->peerCount; i++)
+            anyone = anyone || host_->peers[i].state != ENET_PEER_STATE_DISCONNECTED;
+        const uint32_t now = nowms();
+        if (!anyone || int32_t(until - now) <= 0) break;
+        if (enet_host_service(host_, &ev, until - now) > 0 && ev.type == ENET_EVENT_TYPE_RECEIVE)
+            enet_packet_destroy(ev.packet);
+    }
+    count();
+}
+
+// ---------------------------------------------------------------------------------------------
+
+bool Host::open(uint16_t port, const std::string& code, int seats, uint32_t allowed,
+                std::string& error) {
+    if (!validcode(code)) {
+        error = "a join code is 4 to 16 letters A-Z and digits";
+        return false;
+    }
+    if (seats < 1 || seats >= MAXMACHINES) {
+        error = "a session has 1 to 5 joined machines";
+        return false;
+    }
+    ENetAddress address;
+    address.host = ENET_HOST_ANY;
+    address.port = port;
+    // Room for a few machines beyond the seats, so that they can be told why they are refused.
+    host_ = enet_host_create(&address, size_t(seats) + 4, CHANNELS, 0, 0);
+    if (host_ == nullptr) {
+        error = "cannot listen on UDP port " + std::to_string(port);
+        return false;
+    }
+    host_->maximumPacketSize = MESSAGELIMIT;
+    host_->maximumWaitingData = WAITINGLIMIT;
+    // One address may be several machines behind one router, or the tests on loopback.
+    code_ = code;
+    seats_ = seats;
+    allowed_ = allowed;
+    return true;
+}
+
+uint16_t Host::port() const { return host_ ? host_->address.port : 0; }
+
+int Host::joined() const {
+    int n = 0;
+    for (int s = 1; s <= seats_; s++) n += seat_[s].welcomed ? 1 : 0;
+    return n;
+}
+
+uint32_t Host::owned(int seat) const {
+    if (seat != 0) return seat_[seat].cursors;
+    uint32_t theirs = 0;
+    for (int s = 1; s <= seats_; s++) theirs |= seat_[s].cursors;
+    return allowed_ & ~theirs;
+}
+
+int Host::seatof(const ENetPeer* peer) const {
+    for (int s = 1; s <= seats_; s++)
+        if (seat_[s].peer == peer && peer != nullptr) return s;
+    return 0;
+}
+
+bool Host::lobby(uint32_t waitms) {
+    pump(waitms);
+    return joined() == seats_;
+}
+
+void Host::hello(ENetPeer* peer, const Message& m) {
+    RefuseWhy why = RefuseWhy::Code;
+    bool ok = false;
+    uint32_t taken = 0;
+    for (int s = 1; s <= seats_; s++) taken |= seat_[s].cursors;
+    int free = 0;
+    for (int s = seats_; s >= 1; s--)
+        if (!seat_[s].welcomed) free = s;
+    if (m.protocol != PROTOCOL)
+        why = RefuseWhy::Version;
+    else if (m.code != code_)
+        why = RefuseWhy::Code;
+    else if (started_)
+        why = RefuseWhy::Busy;
+    else if (free == 0)
+        why = RefuseWhy::Full;
+    else if ((m.cursors & ~allowed_) || (m.cursors & taken))
+        why = RefuseWhy::Cursors;
+    else
+        ok = true;
+    std::erase_if(strangers_, [peer](const Stranger& s) { return s.peer == peer; });
+    if (!ok) {
+        Message refuse;
+        refuse.kind = Kind::Refuse;
+        refuse.why = uint8_t(why);
+        sendsession(peer, refuse);
+        enet_peer_disconnect_later(peer, 0);
+        notices.add(std::string("a machine was refused: ") + refusereason(why));
+        return;
+    }
+    Seat& s = seat_[free];
+    s = Seat{};
+    s.peer = peer;
+    s.welcomed = true;
+    s.cursors = m.cursors;
+    s.heard = nowms();
+    peer->data = &seat_[free];
+    // A silent machine is ours to drop, after SILENCEMS, rather than ENet's after its own limits.
+    enet_peer_timeout(peer, 0, SILENCEMS * 2, SILENCEMS * 2);
+    Message welcome;
+    welcome.kind = Kind::Welcome;
+    welcome.seat = uint8_t(free);
+    sendsession(peer, welcome);
+    notices.add("machine " + std::to_string(free) + " joined, steering cursors " +
+                cursorletters(m.cursors));
+}
+
+void Host::drop(int seat, DropWhy why) {
+    Seat& s = seat_[seat];
+    if (s.left || !s.welcomed) return;
+    s.left = true;
+    if (s.peer != nullptr) {
+        s.peer->data = nullptr;
+        enet_peer_disconnect_now(s.peer, 0);
+        s.peer = nullptr;
+    }
+    droppedcursors_ |= s.cursors;
+    drops_++;
+    notices.add("machine " + std::to_string(seat) + " (cursors " + cursorletters(s.cursors) +
+                ") dropped at frame " + std::to_string(next_) + ": " + dropreason(why));
+    Message m;
+    m.kind = Kind::Dropped;
+    m.seat = uint8_t(seat);
+    m.why = uint8_t(why);
+    m.frame = next_;
+    for (int o = 1; o <= seats_; o++)
+        if (seat_[o].welcomed && !seat_[o].left) sendsession(seat_[o].peer, m);
+}
+
+void Host::report(int seat, const Message& m) {
+    Seat& s = seat_[seat];
+    // Reports come in order, of frames the host has stepped and still keeps.
+    if (m.frame != s.reported || m.frame + m.count > steppedframes_ ||
+        steppedframes_ - m.frame > RING) {
+        drop(seat, DropWhy::BadMessage);
+        return;
+    }
+    for (int i = 0; i < m.count && !desync_; i++) {
+        const uint32_t f = m.frame + uint32_t(i);
+        if (hashes_[f % RING] != m.hashes[i]) {
+            desync_ = true;
+            desyncframe_ = f;
+            notices.add("desync: machine " + std::to_string(seat) +
+                        " differs from the host first after frame " + std::to_string(f));
+            quit(EndHow::Desync, f);
+        }
+    }
+    s.reported = m.frame + m.count;
+}
+
+void Host::receive(ENetPeer* peer, const uint8_t* data, size_t size) {
+    Message m;
+    const int seat = seatof(peer);
+    const bool ok = parse(data, size, m);
+    if (seat == 0) {
+        if (ok && m.kind == Kind::Hello)
+            hello(peer, m);
+        else {
+            std::erase_if(strangers_, [peer](const Stranger& s) { return s.peer == peer; });
+            enet_peer_disconnect_now(peer, 0);
+        }
+        return;
+    }
+    Seat& s = seat_[seat];
+    s.heard = nowms();
+    if (!ok) {
+        drop(seat, DropWhy::BadMessage);
+        return;
+    }
+    switch (m.kind) {
+        case Kind::Inputs:
+            for (int i = 0; i < m.count; i++) {
+                const uint32_t f = m.frame + uint32_t(i);
+                const FrameInputs& in = m.inputs[i];
+                bool foreign = in.enter || in.escape;
+                for (int c = 0; c < 26; c++)
+                    foreign = foreign || (in.dirs[c] && !(s.cursors >> c & 1));
+                // Inputs for cursors not its own, or for frames far beyond the battle, come
+                // from a machine that does not play by the rules.
+                if (foreign || f >= next_ + WINDOW) {
+                    drop(seat, DropWhy::BadMessage);
+                    return;
+                }
+                if (f >= next_ && !s.inputs.has(f)) s.inputs.put(f, in);
+            }
+            break;
+        case Kind::Hashes:
+            report(seat, m);
+            break;
+        case Kind::Done:
+            if (m.frame != steppedframes_) {
+                drop(seat, DropWhy::BadMessage);
+                return;
+            }
+            s.done = true;
+            break;
+        case Kind::Pong: {
+            const uint32_t took = nowms() - m.stamp;
+            if (took < 60000) rtt_[seat].push_back(took);
+            break;
+        }
+        default:
+            drop(seat, DropWhy::BadMessage);
+    }
+}
+
+void Host::pump(uint32_t waitms) {
+    ENetEvent ev;
+    int got = enet_host_service(host_, &ev, waitms);
+    while (got > 0) {
+        switch (ev.type) {
+            case ENET_EVENT_TYPE_CONNECT:
+                ev.peer->data = nullptr;
+                strangers_.push_back({ev.peer, nowms()});
+                break;
+            case ENET_EVENT_TYPE_DISCONNECT: {
+                const int seat = seatof(ev.peer);
+                if (seat != 0) {
+                    seat_[seat].peer = nullptr;  // already gone: nothing to disconnect
+                    drop(seat, DropWhy::Left);
+                }
+                std::erase_if(strangers_, [&ev](const Stranger& s) { return s.peer == ev.peer; });
+                break;
+            }
+            case ENET_EVENT_TYPE_RECEIVE:
+                receive(ev.peer, ev.packet->data, ev.packet->dataLength);
+                enet_packet_destroy(ev.packet);
+                break;
+            default:
+                break;
+        }
+        got = enet_host_service(host_, &ev, 0);
+    }
+    const uint32_t now = nowms();
+    for (int s = 1; s <= seats_; s++)
+        if (seat_[s].welcomed && !seat_[s].left && now - seat_[s].heard > SILENCEMS)
+            drop(s, DropWhy::Silent);
+    for (size_t i = 0; i < strangers_.size();) {
+        if (now - strangers_[i].since > SILENCEMS) {
+            enet_peer_disconnect_now(strangers_[i].peer, 0);
+            strangers_.erase(strangers_.begin() + long(i));
+        } else {
+            i++;
+        }
+    }
+    count();
+}
+
+uint32_t Host::measure() {
+    for (auto& r : rtt_) r.clear();
+    const uint32_t until = nowms() + PINGSMS;
+    uint32_t nextping = nowms();
+    while (int32_t(until - nowms()) > 0) {
+        if (int32_t(nowms() - nextping) >= 0) {
+            Message ping;
+            ping.kind = Kind::Ping;
+            ping.stamp = nowms();
+            for (int s = 1; s <= seats_; s++)
+                if (seat_[s].welcomed && !seat_[s].left) sendsession(seat_[s].peer, ping);
+            enet_host_flush(host_);
+            nextping += PINGEVERYMS;
+        }
+        pump(5);
+    }
+    // Each machine's median, then the slowest machine's.
+    uint32_t worst = 0;
+    for (auto& r : rtt_) {
+        if (r.empty()) continue;
+        std::sort(r.begin(), r.end());
+        worst = std::max(worst, r[r.size() / 2]);
+    }
+    return worst;
+}
+
+void Host::start(const StartData& s) {
+    started_ = true;
+    Message m;
+    m.kind = Kind::Start;
+    m.start = s;
+    for (int o = 1; o <= seats_; o++)
+        if (seat_[o].welcomed && !seat_[o].left) sendsession(seat_[o].peer, m);
+    enet_host_flush(host_);
+}
+
+void Host::local(uint32_t frame, const FrameInputs& in) { own_.put(frame, in); }
+
+bool Host::ready(uint32_t frame, FrameInputs& out) const {
+    if (!own_.has(frame)) return false;
+    for (int s = 1; s <= seats_; s++)
+        if (seat_[s].welcomed && !seat_[s].left && !seat_[s].inputs.has(frame)) return false;
+    const FrameInputs& own = own_.at(frame);
+    const uint32_t mine = owned(0);
+    out = own;
+    for (int c = 0; c < 26; c++)
+        if (!(mine >> c & 1)) out.dirs[c] = 0;
+    for (int s = 1; s <= seats_; s++) {
+        if (!seat_[s].welcomed || seat_[s].left) continue;
+        const FrameInputs& theirs = seat_[s].inputs.at(frame);
+        for (int c = 0; c < 26; c++) out.dirs[c] |= theirs.dirs[c];
+    }
+    return true;
+}
+
+void Host::send(uint32_t frame, const FrameInputs& in) {
+    sent_.put(frame, in);
+    next_ = frame + 1;
+    for (int s = 1; s <= seats_; s++)
+        if (seat_[s].welcomed && !seat_[s].left) sendinputs(seat_[s].peer, sent_, frame);
+    enet_host_flush(host_);
+}
+
+void Host::stepped(uint32_t frame, uint64_t hash) {
+    hashes_[frame % RING] = hash;
+    steppedframes_ = frame + 1;
+}
+
+bool Host::finish(uint32_t frames) {
+    for (;;) {
+        bool waiting = false;
+        for (int s = 1; s <= seats_; s++) {
+            const Seat& t = seat_[s];
+            if (t.welcomed && !t.left && !(t.done && t.reported == frames)) waiting = true;
+        }
+        if (!waiting || desync_) break;
+        pump(10);
+    }
+    if (!desync_) quit(EndHow::Finished, frames);
+    return !desync_;
+}
+
+void Host::quit(EndHow how, uint32_t frame) {
+    Message m;
+    m.kind = Kind::End;
+    m.why = uint8_t(how);
+    m.frame = frame;
+    for (int s = 1; s <= seats_; s++) {
+        Seat& t = seat_[s];
+        if (!t.welcomed || t.left) continue;
+        sendsession(t.peer, m);
+        enet_peer_disconnect_later(t.peer, 0);
+        t.peer->data = nullptr;
+        t.left = true;  // gone from the session, not dropped from a battle
+    }
+    linger(2000);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+Joiner::Result Joiner::join(const std::string& address, uint16_t port, const std::string& code,
+                            uint32_t cursors, std::string& error) {
+    host_ = enet_host_create(nullptr, 1, CHANNELS, 0, 0);
+    if (host_ == nullptr) {
+        error = "cannot open a UDP socket";
+        return Failed;
+    }
+    host_->maximumPacketSize = MESSAGELIMIT;
+    host_->maximumWaitingData = WAITINGLIMIT;
+    ENetAddress a;
+    if (enet_address_set_host(&a, address.c_str()) != 0) {
+        error = "unknown host '" + address + "'";
+        return Failed;
+    }
+    a.port = port;
+    peer_ = enet_host_connect(host_, &a, CHANNELS, 0);
+    if (peer_ == nullptr) {
+        error = "cannot connect to " + address;
+        return Failed;
+    }
+    const std::string where = address + ":" + std::to_string(port);
+    ENetEvent ev;
+    const uint32_t until = nowms() + SILENCEMS;
+    bool connected = false;
+    while (!connected && int32_t(until - nowms()) > 0) {
+        if (enet_host_service(host_, &ev, 50) <= 0) continue;
+        if (ev.type == ENET_EVENT_TYPE_CONNECT && ev.peer == peer_) connected = true;
+        if (ev.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(ev.packet);
+    }
+    if (!connected) {
+        error = "no answer from " + where;
+        return Failed;
+    }
+    peer_->data = this;
+    enet_peer_timeout(peer_, 0, SILENCEMS * 2, SILENCEMS * 2);
+    Message hello;
+    hello.kind = Kind::Hello;
+    hello.protocol = PROTOCOL;
+    hello.code = code;
+    hello.cursors = cursors;
+    if (!validcode(code) || !sendsession(peer_, hello)) {
+        error = "a join code is 4 to 16 letters A-Z and digits";
+        return Failed;
+    }
+    enet_host_flush(host_);
+    while (int32_t(until + SILENCEMS - nowms()) > 0) {
+        if (enet_host_service(host_, &ev, 50) <= 0) continue;
+        if (ev.type == ENET_EVENT_TYPE_DISCONNECT) break;
+        if (ev.type != ENET_EVENT_TYPE_RECEIVE) continue;
+        Message m;
+        const bool ok = parse(ev.packet->data, ev.packet->dataLength, m);
+        enet_packet_destroy(ev.packet);
+        if (ok && m.kind == Kind::Welcome) {
+            seat_ = m.seat;
+            cursors_ = cursors;
+            heard_ = nowms();
+            return Joined;
+        }
+        if (ok && m.kind == Kind::Refuse) {
+            error = std::string("refused by ") + where + ": " + refusereason(RefuseWhy(m.why));
+            enet_peer_disconnect_now(peer_, 0);
+            return Refused;
+        }
+        break;
+    }
+    error = "no welcome from " + where;
+    return Failed;
+}
+
+void Joiner::lost(const std::string& why) {
+    if (over_) return;
+    over_ = true;
+    how_ = EndHow::HostLeft;
+    endframe_ = stepped_;
+    notices.add(why + " at frame " + std::to_string(stepped_));
+    if (peer_ != nullptr) enet_peer_disconnect_now(peer_, 0);
+    peer_ = nullptr;
+}
+
+bool Joiner::awaitstart(StartData& out, uint32_t waitms) {
+    start_ = &out;
+    const uint32_t until = nowms() + waitms;
+    while (!started_ && !over_ && int32_t(until - nowms()) > 0) pump(20);
+    start_ = nullptr;
+    return started_ && !over_;
+}
+
+void Joiner::receive(const uint8_t* data, size_t size) {
+    Message m;
+    if (!parse(data, size, m)) {
+        lost("a message from the host this version does not accept");
+        return;
+    }
+    switch (m.kind) {
+        case Kind::Ping: {
+            Message pong;
+            pong.kind = Kind::Pong;
+            pong.stamp = m.stamp;
+            sendsession(peer_, pong);
+            enet_host_flush(host_);
+            break;
+        }
+        case Kind::Start:
+            if (started_ || start_ == nullptr) return lost("a second start from the host");
+            *start_ = std::move(m.start);
+            started_ = true;
+            break;
+        case Kind::Inputs:
+            if (!started_) return lost("inputs before the start");
+            for (int i = 0; i < m.count; i++) {
+                const uint32_t f = m.frame + uint32_t(i);
+                if (f >= stepped_ + WINDOW) return lost("the host sent frames far ahead");
+                if (f >= stepped_ && !frames_.has(f)) frames_.put(f, m.inputs[i]);
+            }
+            break;
+        case Kind::Dropped:
+            notices.add("machine " + std::to_string(m.seat) + " dropped at frame " +
+                        std::to_string(m.frame) + ": " + dropreason(DropWhy(m.why)));
+            break;
+        case Kind::End:
+            over_ = true;
+            how_ = EndHow(m.why);
+            endframe_ = m.frame;
+            if (how_ == EndHow::Desync)
+                notices.add("desync: the battle differs from the host's first after frame " +
+                            std::to_string(m.frame));
+            else if (how_ == EndHow::HostLeft)
+                notices.add("the host ended the session at frame " + std::to_string(m.frame));
+            break;
+        default:
+            lost("a message the host does not send");
+    }
+}
+
+void Joiner::pump(uint32_t waitms) {
+    if (peer_ == nullptr) return;
+    ENetEvent ev;
+    int got = enet_host_service(host_, &ev, waitms);
+    while (got > 0) {
+        if (ev.type == ENET_EVENT_TYPE_RECEIVE) {
+            if (ev.peer == peer_ && !over_) {
+                heard_ = nowms();
+                receive(ev.packet->data, ev.packet->dataLength);
+            }
+            enet_packet_destroy(ev.packet);
+        } else if (ev.type == ENET_EVENT_TYPE_CONNECT && ev.peer != peer_) {
+            enet_peer_disconnect_now(ev.peer, 0);  // nobody connects to a joined machine
+        } else if (ev.type == ENET_EVENT_TYPE_DISCONNECT && ev.peer == peer_) {
+            peer_ = nullptr;
+            if (!over_) lost("the host closed the session");
+        }
+        if (peer_ == nullptr) break;
+        got = enet_host_service(host_, &ev, 0);
+    }
+    if (!over_ && nowms() - heard_ > SILENCEMS) lost("the host stopped answering");
+    count();
+}
+
+void Joiner::local(uint32_t frame, const FrameInputs& in) {
+    FrameInputs mine;
+    for (int c = 0; c < 26; c++) mine.dirs[c] = (cursors_ >> c & 1) ? in.dirs[c] : 0;
+    own_.put(frame, mine);
+    if (peer_ == nullptr || over_) return;
+    sendinputs(peer_, own_, frame);
+    enet_host_flush(host_);
+}
+
+bool Joiner::ready(uint32_t frame, FrameInputs& out) const {
+    if (!frames_.has(frame)) return false;
+    out = frames_.at(frame);
+    return true;
+}
+
+void Joiner::stepped(uint32_t frame, uint64_t hash) {
+    hashes_[frame - reportfrom_] = hash;
+    stepped_ = frame + 1;
+    if (stepped_ - reportfrom_ < uint32_t(HASHBATCH) || peer_ == nullptr) return;
+    Message m;
+    m.kind = Kind::Hashes;
+    m.frame = reportfrom_;
+    m.count = uint8_t(HASHBATCH);
+    std::copy(std::begin(hashes_), std::end(hashes_), m.hashes);
+    sendsession(peer_, m);
+    reportfrom_ = stepped_;
+}
+
+bool Joiner::finish(uint32_t frames) {
+    if (peer_ != nullptr && !over_) {
+        Message m;
+        if (stepped_ > reportfrom_) {
+            m.kind = Kind::Hashes;
+            m.frame = reportfrom_;
+            m.count = uint8_t(stepped_ - reportfrom_);
+            std::copy(hashes_, hashes_ + m.count, m.hashes);
+            sendsession(peer_, m);
+            reportfrom_ = stepped_;
+        }
+        m.kind = Kind::Done;
+        m.frame = frames;
+        sendsession(peer_, m);
+        enet_host_flush(host_);
+    }
+    while (!over_) pump(10);
+    linger(500);
+    return how_ == EndHow::Finished;
+}
+
+void Joiner::leave() {
+    if (peer_ != nullptr) enet_peer_disconnect_later(peer_, 0);
+    over_ = true;
+    how_ = EndHow::HostLeft;
+    linger(1000);
+    peer_ = nullptr;
+}
+
+}  // namespace zr::net

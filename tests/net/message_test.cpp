@@ -1,0 +1,154 @@
+// The message parser: what each message encodes to comes back whole, and anything else (cut
+// short, longer than its kind, fields out of range) is refused.
+#include "net/message.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace zr;
+using namespace zr::net;
+
+namespace {
+
+Message hello() {
+    Message m;
+    m.kind = Kind::Hello;
+    m.protocol = PROTOCOL;
+    m.code = "AB12CD";
+    m.cursors = 0b101;
+    return m;
+}
+
+Message inputs(int count) {
+    Message m;
+    m.kind = Kind::Inputs;
+    m.frame = 1000;
+    m.count = uint8_t(count);
+    for (int i = 0; i < count; i++) {
+        for (int c = 0; c < 26; c++) m.inputs[i].dirs[c] = uint8_t((c + i) % 16);
+        m.inputs[i].enter = i == 1;
+    }
+    return m;
+}
+
+Message start() {
+    Message m;
+    m.kind = Kind::Start;
+    m.start.frames = 500;
+    m.start.delay = 4;
+    m.start.seconds = 0x12345678;
+    m.start.parity = -3;
+    m.start.cursors[2] = {true, 1, 5, 20, 30, 999, 72, 80, 75, 77};
+    m.start.hash = 0xfeedfacecafebeefull;
+    m.start.map = {10, 5, 1, 8, 0, 0, 0, 0};
+    return m;
+}
+
+std::vector<Message> everykind() {
+    std::vector<Message> all = {hello(), inputs(1), inputs(MAXBATCH), start()};
+    Message m;
+    m.kind = Kind::Welcome, m.seat = 5, all.push_back(m);
+    m.kind = Kind::Refuse, m.why = uint8_t(RefuseWhy::Cursors), all.push_back(m);
+    m = {}, m.kind = Kind::Hashes, m.frame = 35, m.count = HASHBATCH, m.hashes[34] = 7;
+    all.push_back(m);
+    m = {}, m.kind = Kind::Dropped, m.seat = 2, m.why = uint8_t(DropWhy::Silent), m.frame = 9;
+    all.push_back(m);
+    m = {}, m.kind = Kind::Done, m.frame = 20000, all.push_back(m);
+    m = {}, m.kind = Kind::End, m.why = uint8_t(EndHow::Desync), m.frame = 70, all.push_back(m);
+    m = {}, m.kind = Kind::Ping, m.stamp = 0xdeadbeef, all.push_back(m);
+    return all;
+}
+
+TEST(Message, EveryKindComesBackWholeAndNothingShorterOrLongerIsTaken) {
+    for (const Message& m : everykind()) {
+        const std::vector<uint8_t> bytes = encode(m);
+        ASSERT_FALSE(bytes.empty()) << int(m.kind);
+        Message back;
+        ASSERT_TRUE(parse(bytes.data(), bytes.size(), back)) << int(m.kind);
+        EXPECT_EQ(encode(back), bytes) << int(m.kind);
+        for (size_t cut = 0; cut < bytes.size(); cut++)
+            EXPECT_FALSE(parse(bytes.data(), cut, back)) << int(m.kind) << " cut to " << cut;
+        std::vector<uint8_t> longer = bytes;
+        longer.push_back(0);
+        EXPECT_FALSE(parse(longer.data(), longer.size(), back)) << int(m.kind) << " longer";
+    }
+}
+
+TEST(Message, InputsKeepEveryBitAndFlag) {
+    const Message m = inputs(3);
+    const std::vector<uint8_t> bytes = encode(m);
+    Message back;
+    ASSERT_TRUE(parse(bytes.data(), bytes.size(), back));
+    EXPECT_EQ(back.frame, 1000u);
+    for (int i = 0; i < 3; i++) EXPECT_EQ(back.inputs[i], m.inputs[i]) << i;
+}
+
+// One field of a valid message changed: each row must be refused.
+struct Bad {
+    const char* what;
+    std::function<Message()> make;                     // a valid message
+    std::function<void(std::vector<uint8_t>&)> spoil;  // its bytes spoiled
+};
+
+TEST(Message, FieldsOutOfRangeAreRefused) {
+    const Bad rows[] = {
+        {"unknown kind", hello, [](auto& b) { b[0] = 0; }},
+        {"kind beyond the last", hello, [](auto& b) { b[0] = 12; }},
+        {"code with a lower-case letter", hello, [](auto& b) { b[4] = 'a'; }},
+        {"code too short", hello, [](auto& b) { b[3] = 3, b.erase(b.begin() + 4, b.begin() + 7); }},
+        {"cursor beyond Z", hello, [](auto& b) { b.back() = 0x04; }},
+        {"no frames", [] { return inputs(1); }, [](auto& b) { b[5] = 0; }},
+        {"more frames than a batch", [] { return inputs(MAXBATCH); },
+         [](auto& b) { b[5] = MAXBATCH + 1; }},
+        {"count above the bytes", [] { return inputs(2); }, [](auto& b) { b[5] = 3; }},
+        {"a flag beyond Enter and Escape", [] { return inputs(1); }, [](auto& b) { b[19] = 4; }},
+        {"last frame past 2^32", [] { return inputs(2); },
+         [](auto& b) { b[1] = b[2] = b[3] = b[4] = 0xff; }},
+        {"seat 0 welcomed",
+         [] {
+             Message m;
+             m.kind = Kind::Welcome;
+             m.seat = 1;
+             return m;
+         },
+         [](auto& b) { b[1] = 0; }},
+        {"seat 6 welcomed",
+         [] {
+             Message m;
+             m.kind = Kind::Welcome;
+             m.seat = 1;
+             return m;
+         },
+         [](auto& b) { b[1] = 6; }},
+        {"map size beyond the bytes", start, [](auto& b) { b[b.size() - 9] = 9; }},
+        {"map size beyond the limit", start,
+         [](auto& b) { b[b.size() - 10] = 0xff, b[b.size() - 9] = 0xff; }},
+        {"delay 0", start, [](auto& b) { b[5] = 0; }},
+        {"cursor colour 6", start, [](auto& b) { b[17 + 2 * 11 + 2] = 6; }},
+        {"cursor named 2", start, [](auto& b) { b[17 + 2 * 11] = 2; }},
+        {"unnamed cursor with a square", start, [](auto& b) { b[17 + 3] = 1; }},
+    };
+    for (const Bad& row : rows) {
+        std::vector<uint8_t> bytes = encode(row.make());
+        ASSERT_FALSE(bytes.empty()) << row.what;
+        Message out;
+        ASSERT_TRUE(parse(bytes.data(), bytes.size(), out)) << row.what << " (unspoiled)";
+        row.spoil(bytes);
+        EXPECT_FALSE(parse(bytes.data(), bytes.size(), out)) << row.what;
+    }
+}
+
+TEST(Message, NothingOutsideTheFormatIsEncoded) {
+    Message m = hello();
+    m.code = "abc!";
+    EXPECT_TRUE(encode(m).empty());
+    m = inputs(1);
+    m.count = MAXBATCH + 1;
+    EXPECT_TRUE(encode(m).empty());
+    m = start();
+    m.start.map.clear();
+    EXPECT_TRUE(encode(m).empty());
+}
+
+}  // namespace

@@ -1,0 +1,324 @@
+#include "net.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <thread>
+
+#include "ai/computer.h"
+#include "display/palette.h"
+#include "display/render.h"
+#include "display/vga.h"
+#include "input/keyinputs.h"
+#include "input/keys.h"
+#include "net/session.h"
+#include "net/start.h"
+#include "platform/files.h"
+#include "platform/headless/headless.h"
+#include "platform/tick.h"
+#include "sim/hash.h"
+#include "sim/step.h"
+
+namespace zr::sim {
+namespace {
+
+constexpr int DONE = 0, FAILED = 1, USAGEERROR = 2, BADMAP = 4, REFUSED = 5, LOST = 6, DESYNC = 7;
+constexpr uint32_t LOBBYMS = 60000;  // how long a host waits for its machines to join
+
+int fail(int status, const std::string& message) {
+    std::fprintf(stderr, "zr-sim: %s\n", message.c_str());
+    return status;
+}
+
+void tell(net::Notices& n) {
+    for (const std::string& line : n.lines) std::fprintf(stderr, "zr-sim: %s\n", line.c_str());
+    n.lines.clear();
+}
+
+struct World {
+    BattleState battle;
+    Screen vga;
+    Palettes pal;
+    KeyTables keys;
+    ComputerPlayers computer;  // the host's --computer colours
+    ComputerPlayers dropped;   // the colours of machines that left, when asked for
+};
+
+// The battle's frames as one machine plays them, whichever end it is.
+struct Play {
+    const Options& o;
+    World& w;
+    std::vector<KeyEvent> events;
+    size_t nextevent = 0;
+    uint32_t frames = 0, delay = 2, sent = 0, stepped = 0;
+    // Figures for --bench: time from the first frame, and the longest wait for a late frame.
+    std::chrono::steady_clock::time_point begun;
+    double longestwait = 0;
+    uint32_t latecount = 0;  // frames that came after they were due
+    uint32_t rtt = 0;        // the round trip at the last frame
+
+    // This machine's inputs for `frame`: the key events of that frame through the key tables.
+    FrameInputs gather(uint32_t frame) {
+        for (; nextevent < events.size() && events[nextevent].frame <= int64_t(frame); nextevent++)
+            w.keys.DEPOTEINT09H(
+                uint8_t(events[nextevent].scan | (events[nextevent].down ? 0 : 0x80)));
+        FrameInputs in = keyinputs(w.keys, w.battle.cursor);
+        w.keys.resetkeys();
+        in.enter = in.escape = false;  // a battle here ends after its frames
+        return in;
+    }
+
+    // How long until `frame` is due at the game's rate; zero when not paced.
+    std::chrono::steady_clock::duration due(uint32_t frame) const {
+        if (!o.net.realtime) return {};
+        const auto at = begun + std::chrono::nanoseconds(int64_t(frame) * TICKNS);
+        return at - std::chrono::steady_clock::now();
+    }
+
+    void step(uint32_t frame, const FrameInputs& in) {
+        const int16_t page = w.battle.frame % 2;
+        zr::step(w.battle, in);
+        drawbattle(w.battle, w.vga.page(page));
+        if (int64_t(frame) == o.net.perturb) w.battle.rng.state ^= 1;
+        stepped = frame + 1;
+    }
+
+    // Runs frames until the last or until `net` is over; the end tells which.
+    template <class Net, class Compose>
+    void run(Net& net, Compose compose) {
+        begun = std::chrono::steady_clock::now();
+        while (stepped < frames && !over(net)) {
+            for (; sent < frames && sent < stepped + delay; sent++) net.local(sent, gather(sent));
+            FrameInputs in;
+            const auto waitfrom = std::chrono::steady_clock::now();
+            bool late = false;
+            for (;;) {
+                net.pump(0);
+                tell(net.notices);
+                if (over(net)) return;
+                const bool have = net.ready(stepped, in);
+                const auto left = due(stepped);
+                if (have && left <= std::chrono::steady_clock::duration::zero()) break;
+                if (!have && left <= std::chrono::steady_clock::duration::zero()) late = true;
+                if (have)
+                    std::this_thread::sleep_for(left);
+                else
+                    net.pump(1);
+            }
+            if (late || !o.net.realtime) {
+                const std::chrono::duration<double> waited =
+                    std::chrono::steady_clock::now() - waitfrom;
+                if (late) {
+                    longestwait = std::max(longestwait, waited.count());
+                    latecount++;
+                }
+            }
+            compose(stepped, in);
+            step(stepped, in);
+            net.stepped(stepped - 1, statehash(w.battle));
+            rtt = net.rttms();
+        }
+    }
+
+    static bool over(net::Host& h) { return h.desynced(); }
+    static bool over(net::Joiner& j) { return j.over(); }
+};
+
+bool writebytes(const std::string& path, const void* data, size_t size) {
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (f == nullptr) return false;
+    const bool written = std::fwrite(data, 1, size, f) == size;
+    return std::fclose(f) == 0 && written;
+}
+
+// The usual results of a zr-sim battle: the dump, the last page, the men of every colour.
+int results(const Options& o, const World& w, uint32_t ran) {
+    const BattleState& b = w.battle;
+    if (!o.dump.empty() &&
+        !writebytes(o.dump, b.bigtab, size_t(b.sizex) * size_t(b.sizey) * sizeof(ALLIN16)))
+        return fail(FAILED, "cannot write '" + o.dump + "'");
+    const int lastpage = ran > 0 ? int((ran - 1) % 2) : 0;
+    if (!o.page.empty() && !writebytes(o.page, w.vga.page(int16_t(lastpage)), PAGESIZE))
+        return fail(FAILED, "cannot write '" + o.page + "'");
+    std::printf("howmany");
+    for (int16_t c = 0; c < 6; c++) std::printf(" %d", b.stillhowmany(c));
+    std::printf("\n");
+    return DONE;
+}
+
+template <class Net>
+void figures(const Play& p, const Net& net) {
+    if (!p.o.bench) return;
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - p.begun;
+    const double s = took.count() > 0 ? took.count() : 1e-9;
+    std::fprintf(stderr,
+                 "zr-sim: %u frames in %.3f s: %.2f frames per second; delay %u, round trip %u "
+                 "ms, %u frames late, the longest by %.1f ms; sent %.0f B/s, received %.0f B/s\n",
+                 p.stepped, took.count(), p.stepped / s, p.delay, p.rtt, p.latecount,
+                 p.longestwait * 1000, double(net.sentbytes()) / s,
+                 double(net.receivedbytes()) / s);
+}
+
+// The colours whose every cursor in the battle belongs to a machine that left.
+ComputerChoice orphans(const BattleState& b, uint32_t dropped, const ComputerChoice& taken) {
+    ComputerChoice c;
+    bool some[6] = {}, all[6] = {true, true, true, true, true, true};
+    for (int i = 0; i < 26; i++) {
+        if (!b.cursor[i].select) continue;
+        some[b.cursor[i].color] = true;
+        if (!(dropped >> i & 1)) all[b.cursor[i].color] = false;
+    }
+    for (int k = 0; k < 6; k++)
+        if (some[k] && all[k] && taken.level[k] == ComputerLevel::Off)
+            c.level[k] = ComputerLevel::Normal;
+    return c;
+}
+
+int host(const Options& o, World& w, std::vector<KeyEvent> events) {
+    const ReadResult map = readfile(o.map, net::MAPLIMIT);
+    if (!map.ok) return fail(BADMAP, "cannot read the map '" + o.map + "': " + map.error);
+    net::StartData s;
+    uint32_t named = 0;
+    for (int i = 0; i < 26; i++) {
+        const CursorOption& c = o.cursors[i];
+        if (!c.named) continue;
+        named |= 1u << i;
+        net::StartCursor& sc = s.cursors[i];
+        sc.named = true;
+        sc.colour = uint8_t(c.color);
+        sc.x = uint8_t(c.x);
+        sc.y = uint8_t(c.y);
+        sc.up = c.up;
+        sc.down = c.down;
+        sc.left = c.left;
+        sc.right = c.right;
+    }
+    s.map = map.bytes;
+    s.percent = uint8_t(o.percent);
+    s.seconds = platform().clockSeconds();
+    s.frames = uint32_t(o.frames);
+    // The host builds its battle from its own start message, as every machine does.
+    const std::string error = net::buildstart(s, w.battle, w.pal, w.vga.page(1));
+    if (!error.empty()) return fail(BADMAP, error);
+    s.hash = statehash(w.battle);
+
+    net::Host h;
+    std::string why;
+    if (!h.open(uint16_t(o.net.host), o.net.code, o.net.peers, named, why))
+        return fail(FAILED, why);
+    std::fprintf(stderr, "zr-sim: hosting on UDP port %u with code %s for %d machines\n", h.port(),
+                 o.net.code.c_str(), o.net.peers);
+    if (!o.net.ready.empty()) {
+        const std::string port = std::to_string(h.port()) + "\n";
+        if (!writebytes(o.net.ready, port.data(), port.size()))
+            return fail(FAILED, "cannot write '" + o.net.ready + "'");
+    }
+    const uint32_t until = net::nowms() + LOBBYMS;
+    while (!h.lobby(20)) {
+        tell(h.notices);
+        if (int32_t(until - net::nowms()) <= 0)
+            return fail(LOST, "only " + std::to_string(h.joined()) + " of " +
+                                  std::to_string(o.net.peers) + " machines joined");
+    }
+    tell(h.notices);
+    const uint32_t rtt = h.measure();
+    s.delay = uint8_t(o.net.delay ? o.net.delay : net::delayfor(rtt));
+    for (int i = 0; i < 26; i++)
+        for (int m = 0; m < net::MAXMACHINES; m++)
+            if (h.owned(m) >> i & 1) s.cursors[i].owner = uint8_t(m);
+    std::fprintf(stderr, "zr-sim: round trip %u ms, input delay %u frames\n", rtt, s.delay);
+    h.start(s);
+
+    w.computer.start(w.battle, o.computer, w.battle.rng.state);
+    Play p{o, w, std::move(events), 0, 0, 2, 0, 0, {}, 0, 0, 0};
+    p.frames = s.frames;
+    p.delay = s.delay;
+    uint32_t orphaned = 0;
+    p.run(h, [&](uint32_t frame, FrameInputs& in) {
+        if (o.net.dropcomputer && h.droppedcursors() != orphaned) {
+            // Once a machine leaves, the computer takes over the colours it alone steered.
+            orphaned = h.droppedcursors();
+            w.dropped.start(w.battle, orphans(w.battle, orphaned, o.computer), w.battle.rng.state);
+        }
+        w.computer.steer(w.battle, in);
+        if (orphaned) w.dropped.steer(w.battle, in);
+        h.send(frame, in);
+    });
+    const bool whole = !h.desynced() && h.finish(p.stepped);
+    tell(h.notices);
+    figures(p, h);
+    const int status = results(o, w, p.stepped);
+    if (!whole)
+        return fail(DESYNC, "desync: the battles differ first after frame " +
+                                std::to_string(h.desyncframe()));
+    return status;
+}
+
+int join(const Options& o, World& w, std::vector<KeyEvent> events) {
+    const size_t colon = o.net.join.rfind(':');
+    const std::string address = o.net.join.substr(0, colon);
+    int64_t port = net::DEFAULTPORT;
+    if (colon != std::string::npos) {
+        const std::string p = o.net.join.substr(colon + 1);
+        char* end = nullptr;
+        port = std::strtol(p.c_str(), &end, 10);
+        if (p.empty() || *end != '\0' || port < 1 || port > 65535)
+            return fail(USAGEERROR, "--join wants ADDRESS[:PORT] with a port 1..65535");
+    }
+    net::Joiner j;
+    std::string why;
+    const auto r = j.join(address, uint16_t(port), o.net.code, o.net.cursors, why);
+    if (r == net::Joiner::Refused) return fail(REFUSED, why);
+    if (r != net::Joiner::Joined) return fail(LOST, why);
+    net::StartData s;
+    if (!j.awaitstart(s, LOBBYMS)) {
+        tell(j.notices);
+        return fail(LOST, "no battle started");
+    }
+    const std::string error = net::buildstart(s, w.battle, w.pal, w.vga.page(1));
+    if (!error.empty()) return fail(DESYNC, error);
+    if (statehash(w.battle) != s.hash)
+        return fail(DESYNC, "the battle built here differs from the host's");
+
+    Play p{o, w, std::move(events), 0, 0, 2, 0, 0, {}, 0, 0, 0};
+    p.frames = s.frames;
+    p.delay = s.delay;
+    p.run(j, [](uint32_t, FrameInputs&) {});
+    const bool finished = !j.over() && j.finish(p.stepped);
+    tell(j.notices);
+    figures(p, j);
+    if (!finished) {
+        if (j.how() == net::EndHow::Desync) {
+            results(o, w, p.stepped);
+            return fail(DESYNC, "desync: the battles differ first after frame " +
+                                    std::to_string(j.endframe()));
+        }
+        results(o, w, p.stepped);
+        return fail(LOST, "the battle ended before its last frame");
+    }
+    return results(o, w, p.stepped);
+}
+
+}  // namespace
+
+int runnet(const Options& o) {
+    std::vector<KeyEvent> events;
+    for (const std::string& keys : o.keys) {
+        const std::string error = readkeyfile(keys, events);
+        if (!error.empty()) return fail(USAGEERROR, error);
+    }
+    HeadlessPlatform headless;
+    headless.setFreeRunning(true);
+    setPlatform(&headless);
+    auto w = std::make_unique<World>();
+    w->vga.erasepage(0);
+    w->vga.erasepage(1);
+    runscanmode(w->keys);
+    const int status =
+        o.net.host >= 0 ? host(o, *w, std::move(events)) : join(o, *w, std::move(events));
+    leavescanmode(w->keys);
+    return status;
+}
+
+}  // namespace zr::sim
