@@ -17,6 +17,8 @@ struct Option {
 const Option OPTIONS[] = {
     {"--dir", "DIR", "play in DIR: its maps, backdrop and settings",
      [](CommandLine& c, const std::string& v) { c.dir = v; }},
+    {"--replay", "FILE", "show a recorded battle (Space, Right, +, -, Escape)",
+     [](CommandLine& c, const std::string& v) { c.replay = v; }},
     {"--help", nullptr, "show this and leave",
      [](CommandLine& c, const std::string&) { c.help = true; }},
     {"--version", nullptr, "show the version and leave",
@@ -54,6 +56,10 @@ std::string usagetext() {
         if (left.size() < 22) left.resize(22, ' ');
         text += left + " " + o.help + "\n";
     }
+    text +=
+        "Without --dir, zr plays in the folder it is started in when that holds settings\n"
+        "(zrset.dat), else in ${XDG_DATA_HOME:-~/.local/share}/zr, which it makes and fills\n"
+        "from the installed data; files changed there are never overwritten.\n";
     return text;
 }
 

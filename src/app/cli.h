@@ -10,8 +10,9 @@ namespace zr {
 struct CommandLine {
     bool help = false;
     bool version = false;
-    std::string dir;    // --dir DIR: the game folder
-    std::string error;  // one line when the command line is not understood
+    std::string dir;     // --dir DIR: the game folder
+    std::string replay;  // --replay FILE: show a recorded battle instead of playing
+    std::string error;   // one line when the command line is not understood
 };
 
 CommandLine parsecommandline(int argc, const char* const* argv);

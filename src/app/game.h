@@ -5,9 +5,12 @@
 #include "display/vga.h"
 #include "input/keys.h"
 #include "menus/menus.h"
+#include "session/recording.h"
 #include "sim/state.h"
 
 namespace zr {
+
+class GameStatus;
 
 struct Game {
     BattleState battle;
@@ -15,6 +18,8 @@ struct Game {
     Palettes pal;
     KeyTables keys;
     MenuState menu;
+    ReplayTarget record = ReplayTarget::none();  // where the battles are recorded
+    GameStatus* status = nullptr;  // what the window shows around the picture, while set
 
     Menus menus() { return {menu, vga, pal, battle, keys}; }
 };

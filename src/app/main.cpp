@@ -4,12 +4,15 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "app/cli.h"
+#include "app/gamefolder.h"
 #include "app/theprog.h"
 #include "platform/files.h"
 #include "platform/platform.h"
 #include "platform/sdl/sdlplatform.h"
+#include "session/viewer.h"
 
 int main(int argc, char** argv) {
     const zr::CommandLine c = zr::parsecommandline(argc, argv);
@@ -21,11 +24,35 @@ int main(int argc, char** argv) {
         std::fputs(c.help ? zr::usagetext().c_str() : zr::versiontext().c_str(), stdout);
         return 0;
     }
-    if (!c.dir.empty() && ::chdir(c.dir.c_str()) != 0) {
+    // A recording carries all it shows: no game folder is entered or read.
+    if (!c.replay.empty()) {
+        zr::setPlatform(zr::sdlplatform());
+        return zr::watchreplay(c.replay);
+    }
+    // Started in a game folder, the game plays there as it always did; else in the player's
+    // own folder, brought up to date with the installed data.
+    std::string dir = c.dir;
+    if (dir.empty() && !zr::isgamefolder(".")) {
+        dir = zr::defaultgamefolder();
+        std::string error;
+        if (dir.empty()) {
+            std::fputs("zr: neither XDG_DATA_HOME nor HOME names a folder; try --dir DIR\n",
+                       stderr);
+            return 2;
+        }
+        if (!zr::fillgamefolder(zr::shippeddata(), dir, error)) {
+            std::fprintf(stderr, "zr: %s\n", error.c_str());
+            return 2;
+        }
+    }
+    if (!dir.empty() && ::chdir(dir.c_str()) != 0) {
         std::fprintf(stderr, "zr: cannot enter the game folder %s: %s\n",
-                     zr::excerpt(c.dir, 200).c_str(), std::strerror(errno));
+                     zr::excerpt(dir, 200).c_str(), std::strerror(errno));
         return 2;
     }
     zr::setPlatform(zr::sdlplatform());
-    return zr::zrmain();
+    // Every battle played in the window is recorded.
+    zr::RunSetup setup;
+    setup.record = zr::ReplayTarget::statefolder();
+    return zr::zrmain(setup);
 }

@@ -46,6 +46,13 @@ const std::vector<OptionSpec>& knownoptions() {
         {"computer.3", "off, easy, normal or hard", islevel},
         {"computer.4", "off, easy, normal or hard", islevel},
         {"computer.5", "off, easy, normal or hard", islevel},
+        // The window: its size in multiples of 320x240 (auto: what the desktop fits), full
+        // screen from the start, whole multiples only, the status panel beside the picture.
+        {"window.scale", "auto or 1..16",
+         [](std::string_view v) { return v == "auto" || isnumberin(v, 1, 16); }},
+        {"window.fullscreen", "yes or no", isyesno},
+        {"window.integer", "yes or no", isyesno},
+        {"window.statuspanel", "yes or no", isyesno},
     };
     return table;
 }

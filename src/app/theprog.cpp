@@ -1,5 +1,7 @@
 #include "app/theprog.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <memory>
 #include <new>
@@ -7,6 +9,7 @@
 #include <vector>
 
 #include "ai/computer.h"
+#include "app/gamestatus.h"
 #include "app/options.h"
 #include "display/palette.h"
 #include "display/pcx.h"
@@ -25,7 +28,7 @@ namespace zr {
 
 namespace {
 
-constexpr int STATUSNOMEMORY = 1, STATUSNOSETTINGS = 3, STATUSNOMAP = 4;
+constexpr int STATUSNOMEMORY = 1, STATUSNOSETTINGS = 3, STATUSNOMAP = 4, STATUSNODISPLAY = 5;
 
 void farewell() {
     // Back in text mode the console would be cleared here; our standard output is a plain stream
@@ -60,9 +63,18 @@ void keepcomputer(PortOptions& options, const ComputerChoice& choice) {
     if (!options.write(OPTIONSNAME, &error)) std::fprintf(stderr, "zr: %s\n", error.c_str());
 }
 
-BattleEnd runbattle(Game& g, InputSource& inputs) {
+WindowOptions readwindow(const PortOptions& options) {
+    WindowOptions w;
+    w.scale = options.getint("window.scale", 0);
+    w.fullscreen = options.getbool("window.fullscreen", w.fullscreen);
+    w.integer = options.getbool("window.integer", w.integer);
+    w.statuspanel = options.getbool("window.statuspanel", w.statuspanel);
+    return w;
+}
+
+BattleEnd runbattle(Game& g, InputSource& inputs, BattleObserver* recording) {
     TickPacer pacer;
-    return BattleLoop{g.battle, g.vga, inputs, pacer}.run();
+    return BattleLoop{g.battle, g.vga, inputs, pacer, recording}.run();
 }
 
 // A battle on the map and cursors of the menus: set up over the backdrop, then played until
@@ -70,8 +82,15 @@ BattleEnd runbattle(Game& g, InputSource& inputs) {
 BattleEnd battle(Game& g) {
     setpalpic(g.vga, g.pal);
     flip(g, 3);
-    if (!randomcursor(g.battle, platform().clockSeconds()) ||
-        !putmenenhanced(g.battle, 20, platform().clockSeconds())) {
+    // The armies' clock reading is taken after the draw's, as ever; the recording keeps it.
+    bool ready = randomcursor(g.battle, platform().clockSeconds());
+    BattleStart start;
+    if (ready) {
+        const uint32_t armies = platform().clockSeconds();
+        start = capturestart(g.battle, g.menu.set, 20, armies);
+        ready = putmenenhanced(g.battle, 20, armies);
+    }
+    if (!ready) {
         // No battle can be set up on this map with these cursors: the menu again, which is
         // shown with the play palette.
         setpaltab(g.vga, g.pal);
@@ -81,7 +100,11 @@ BattleEnd battle(Game& g) {
     g.vga.erasepage(1);
     flip(g, 0);
     setpaltab(g.vga, g.pal);
+    std::unique_ptr<ReplayWriter> recording;
+    if (g.record.active())
+        recording = beginrecording(g.record, std::move(start), g.menu.maps.shown.name, g.battle);
     runscanmode(g.keys);
+    if (g.status) g.status->screen = StatusScreen::Battle;
     KeyboardSource keys(g.keys);
     // The computer's colours over the keyboard; with none, the keyboard alone as ever. Its
     // random source starts from the battle's, so the battle and its computer players are one
@@ -92,11 +115,16 @@ BattleEnd battle(Game& g) {
     if (players) {
         players->start(g.battle, g.menu.computer, g.battle.rng.state);
         ComputerSource computer(keys, *players);
-        end = runbattle(g, computer);
+        end = runbattle(g, computer, recording.get());
     } else {
-        end = runbattle(g, keys);
+        end = runbattle(g, keys, recording.get());
+    }
+    if (recording) {
+        recording->finish(end, g.battle);
+        g.record.prune();
     }
     leavescanmode(g.keys);
+    if (g.status) g.status->screen = StatusScreen::Setup;
     return end;
 }
 
@@ -115,6 +143,7 @@ int theprog(Game& g) {
     PortOptions options = PortOptions::read(OPTIONSNAME, warnings);
     for (const std::string& w : warnings) std::fprintf(stderr, "zr: %s\n", w.c_str());
     g.menu.computer = readcomputer(options);
+    platform().setWindowOptions(readwindow(options));
 
     init320200(g.vga);
     for (int16_t i = 0; i < 4; ++i) g.vga.erasepage(i);
@@ -140,6 +169,11 @@ int theprog(Game& g) {
     flip(g, 0);
     setpaltab(g.vga, g.pal);
 
+    // What the window shows around the picture follows the game from here to its end.
+    GameStatus status(g);
+    status.screen = StatusScreen::Setup;
+    g.status = &status;
+    platform().setStatusSource(&status);
     for (;;) {
         g.vga.setpage(2);
         flip(g, 2);
@@ -151,21 +185,29 @@ int theprog(Game& g) {
 
     // Whether the game was left or the window closed: the keyboard goes back to the system and
     // the screen to text before the farewell.
+    platform().setStatusSource(nullptr);
+    g.status = nullptr;
     leavescanmode(g.keys);
     OutVga();
     farewell();
     return 0;
 }
 
-int zrmain() {
+int zrmain(const RunSetup& setup) {
     if (!IsVga()) {
         std::fputs("Les cartes VGA, c'est fait pour les chiens???", stdout);
         std::fflush(stdout);
-        return 0;
+        // A launcher must tell this from a game that was played and left.
+        // Its own line even where both streams share a terminal; the message keeps its bytes.
+        std::fprintf(stderr, "%szr: %s\n", isatty(1) && isatty(2) ? "\n" : "",
+                     platform().unavailable().c_str());
+        return STATUSNODISPLAY;
     }
     // The one large block of the program, had once for the whole run.
     std::unique_ptr<Game> g(new (std::nothrow) Game());
     if (!g) return STATUSNOMEMORY;
+    g->record = setup.record;
+    if (setup.started) setup.started(*g);
     return theprog(*g);
 }
 

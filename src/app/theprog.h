@@ -1,12 +1,22 @@
 // The program: start-up, the loop of menus and battles, shutdown.
 #pragma once
 
+#include <functional>
+
 #include "app/game.h"
+#include "session/recording.h"
 
 namespace zr {
 
+// What an entry asks of a run beyond the game itself.
+struct RunSetup {
+    ReplayTarget record = ReplayTarget::none();  // where its battles are recorded
+    // Called once the game value exists, before anything runs (a tool's view of the battle).
+    std::function<void(Game&)> started;
+};
+
 // The entry's work on whatever platform is set; returns the exit status.
-int zrmain();
+int zrmain(const RunSetup& setup = {});
 // The program on a game value of its own; returns the exit status.
 int theprog(Game& g);
 

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <climits>
 #include <cstring>
 #include <vector>
 
@@ -77,6 +78,30 @@ bool readpcx(const char* fichier, PcxFile& pcx) {
     return ok;
 }
 
+// The same reads from bytes in memory: a byte past either end reads as 255, exactly as readat
+// leaves it.
+void readmem(const uint8_t* bytes, long size, long from, uint8_t* out, long n) {
+    if (n <= 0) return;
+    std::memset(out, OUTSIDE, size_t(n));
+    const long have = from < 0 || from >= size ? 0 : (size - from < n ? size - from : n);
+    if (have > 0) std::memcpy(out, bytes + from, size_t(have));
+}
+
+bool readpcx(const uint8_t* bytes, size_t n, PcxFile& pcx) {
+    if (bytes == nullptr || n < size_t(HEADERSIZE) || n > size_t(LONG_MAX / 2)) return false;
+    uint8_t header[HEADERSIZE];
+    readmem(bytes, long(n), 0, header, HEADERSIZE);
+    if (!isourpicture(header)) return false;
+    pcx.size = long(n);
+    const long held = pcx.size - HEADERSIZE < MAXPIXELDATA ? pcx.size - HEADERSIZE : MAXPIXELDATA;
+    pcx.data.resize(size_t(held));
+    const long from = pcx.size >= PALETTESIZE ? pcx.size - PALETTESIZE : 0;
+    readmem(bytes, pcx.size, HEADERSIZE, pcx.data.data(), held);
+    readmem(bytes, pcx.size, from, pcx.palette, PALETTESIZE);
+    readmem(bytes, pcx.size, pcx.size - PALETTESIZE - 1, &pcx.marker, 1);
+    return true;
+}
+
 // Decodes the 64,000 pixels into page; returns how many bytes of pixel data the decoding took,
 // counting those read past the end of the file (as 255).
 long decode(const PcxFile& pcx, uint8_t* page) {
@@ -127,8 +152,7 @@ bool findmaprect(const uint8_t* page, MapRect& r) {
 
 // Decodes a map into page and checks it: a complete picture, its pixel data ending before the
 // palette, with a map rectangle of at least 3x3.
-bool decodemap(const char* fichier, uint8_t* page, PcxFile& pcx, MapRect& r) {
-    if (!readpcx(fichier, pcx)) return false;
+bool decodemap(const PcxFile& pcx, uint8_t* page, MapRect& r) {
     const long used = decode(pcx, page);
     // A complete picture has its pixel data, then the marker byte, then the palette; a file cut
     // short would take pixels or the marker for the map's colours.
@@ -164,11 +188,11 @@ void loaddecor(uint8_t* page, Palettes& pal) {
     decode(pcx, page);
 }
 
-bool chargetab(const char* fichier, uint8_t* scratch, Palettes& pal, BattleState& s) {
-    PcxFile pcx;
+// Loads a map read whole into pcx (see chargetab).
+bool loadmap(const PcxFile& pcx, uint8_t* scratch, Palettes& pal, BattleState& s) {
     MapRect r;
     // Nothing else changes until the map is known to be good.
-    if (!decodemap(fichier, scratch, pcx, r)) return false;
+    if (!decodemap(pcx, scratch, r)) return false;
 
     for (int i = 32; i < 64; ++i)
         for (int c = 0; c < 3; ++c) pal.colortab[i].RGB[c] = uint8_t(pcx.palette[3 * i + c] >> 2);
@@ -186,11 +210,21 @@ bool chargetab(const char* fichier, uint8_t* scratch, Palettes& pal, BattleState
     return true;
 }
 
+bool chargetab(const char* fichier, uint8_t* scratch, Palettes& pal, BattleState& s) {
+    PcxFile pcx;
+    return readpcx(fichier, pcx) && loadmap(pcx, scratch, pal, s);
+}
+
+bool chargetab(const uint8_t* bytes, size_t n, uint8_t* scratch, Palettes& pal, BattleState& s) {
+    PcxFile pcx;
+    return readpcx(bytes, n, pcx) && loadmap(pcx, scratch, pal, s);
+}
+
 bool isvalidmap(const char* fichier) {
     std::vector<uint8_t> scratch(PAGESIZE);
     PcxFile pcx;
     MapRect r;
-    return decodemap(fichier, scratch.data(), pcx, r);
+    return readpcx(fichier, pcx) && decodemap(pcx, scratch.data(), r);
 }
 
 }  // namespace zr

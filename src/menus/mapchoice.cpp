@@ -1,32 +1,16 @@
 #include "menus/mapchoice.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "display/pcx.h"
+#include "menus/maplist.h"
 #include "platform/console.h"
 #include "platform/platform.h"
 
 namespace zr {
 
 namespace {
-
-const char* const MAPPATTERN = "zrtab???.pcx";
-
-// The map search: only files that load as valid maps count, so a broken file is passed over as
-// if it were not there and map numbers count valid maps in the search's order.
-int mapfirst(ffblk* block) {
-    if (findfirst(MAPPATTERN, block) != 0) return 1;
-    while (!isvalidmap(block->ff_name.c_str()))
-        if (findnext(block) != 0) return 1;
-    return 0;
-}
-
-int mapnext(ffblk* block) {
-    do {
-        if (findnext(block) != 0) return 1;
-    } while (!isvalidmap(block->ff_name.c_str()));
-    return 0;
-}
 
 // Loads the chosen map into the drawing page (scratch) and redraws the preview of page 2.
 void loadandshow(Menus& m, bool redrawAlways) {
@@ -44,27 +28,43 @@ void loadandshow(Menus& m, bool redrawAlways) {
 }  // namespace
 
 int16_t countmaps() {
-    ffblk block;
-    int16_t n = 0;
-    for (int tem = mapfirst(&block); tem == 0 && n < INT16_MAX; tem = mapnext(&block)) n++;
-    return n;
+    MapList maps;
+    maps.refresh();
+    return int16_t(std::min<int>(maps.count(), INT16_MAX));
 }
 
+// Map numbers count the files that load as valid maps in the search's order: a broken file is
+// passed over as if it were not there.
 int16_t choseindir(Menus& m) {
     int16_t& chosentab = m.st.set.chosentab;
-    ffblk block;
-    int tem = mapfirst(&block);
-    for (int16_t n = 0; tem == 0 && n < chosentab; n++) tem = mapnext(&block);
-    if (tem != 0) {
-        // One step past the last map falls back on it; a number that names no map at all (a
-        // deleted file, a stale settings file) is brought back to the last map there is.
-        int16_t count = countmaps();
-        chosentab = count > 0 ? count - 1 : 0;
-        // With no battlefield yet (the start), the last map is loaded rather than none.
-        if (m.battle.sizex != 0 || count == 0) return 0;
-        return choseindir(m);
+    MapList& maps = m.st.maps;
+    maps.refresh();
+    // Each turn either loads a map or finds one more file that does not load, so it ends.
+    for (;;) {
+        const MapFile* file = maps.find(chosentab);
+        if (file == nullptr) {
+            // One step past the last map falls back on it; a number that names no map at all (a
+            // deleted file, a stale settings file) is brought back to the last map there is.
+            const int count = std::min<int>(maps.count(), INT16_MAX);
+            chosentab = int16_t(count > 0 ? count - 1 : 0);
+            if (count == 0) return 0;
+            file = maps.find(chosentab);
+            // With a battlefield, nothing is loaded while the folder stays as it was. With no
+            // battlefield yet (the start), or when maps came or went since the one shown was
+            // loaded, the last map is loaded unless it is the one shown, so that the preview and
+            // the number name the same map.
+            if (m.battle.sizex != 0 &&
+                (maps.generation() == maps.shownat || file->same(maps.shown)))
+                return 0;
+        }
+        if (chargetab(file->name.c_str(), m.vga.VIO_SEG(), m.pal, m.battle)) {
+            maps.shown = *file;
+            maps.shownat = maps.generation();
+            return 1;
+        }
+        // Changed between the listing and the load.
+        maps.failed(*file);
     }
-    return chargetab(block.ff_name.c_str(), m.vga.VIO_SEG(), m.pal, m.battle) ? 1 : 0;
 }
 
 int16_t choixtableau(Menus& m) {

@@ -8,6 +8,7 @@
 #include "display/vga.h"
 #include "input/keys.h"
 #include "menus/drawing.h"
+#include "menus/maplist.h"
 #include "menus/settings.h"
 #include "sim/state.h"
 
@@ -22,6 +23,7 @@ struct MenuState {
     ComputerChoice computer;     // people panel: the colours the computer steers, and how well
     int16_t keyx = 0;            // key panel: the cursor whose keys a Space defines
     uint8_t caseencours = 0;     // the panel that holds the keyboard; the menu resumes there
+    MapList maps;                // map panel: the folder's maps as last listed
 };
 
 // What the set-up screen works on: its own state, the screen, the palettes (a map brings its

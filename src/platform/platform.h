@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/status.h"
+
 namespace zr {
 
 // The screen the game draws: one page of 320x200 colour indices, 320 per row.
@@ -32,12 +34,22 @@ struct ScanHandler {
 // What the console read gives once the window is closed or a stop is asked for.
 constexpr int KEYCLOSED = -1;
 
+// How the window shows the picture; the port options file sets them.
+struct WindowOptions {
+    int scale = 0;            // the window's size in multiples of 320x240; 0: what the desktop fits
+    bool fullscreen = false;  // full screen from the start (F11 switches)
+    bool integer = false;     // only whole multiples of the picture's size, black around it
+    bool statuspanel = true;  // the status panel in the side bars of a window wider than 4:3
+};
+
 class Platform {
 public:
     virtual ~Platform() = default;
 
     // Display. available() is the adapter test; open() enters graphics, close() goes back to text.
     virtual bool available() = 0;
+    // After available() said no: what was missing, in one line for people.
+    virtual std::string unavailable() const { return "no display"; }
     virtual void open() = 0;
     virtual void close() = 0;
 
@@ -65,6 +77,8 @@ public:
     // A line about the game for around the picture (the window's title): what the player may do
     // now, how a battle stands. The 320x200 picture itself stays the game's alone.
     virtual void setTitle(const std::string& title) { (void)title; }
+    // Before open(); a backend without a window ignores them.
+    virtual void setWindowOptions(const WindowOptions& options) { (void)options; }
 
     // Clock in whole seconds, for seeding the random source; delay in milliseconds.
     virtual uint32_t clockSeconds() = 0;
@@ -75,11 +89,21 @@ public:
     // closed, the farewell printed, status 0.
     bool closing() const { return closing_; }
 
+    // Where the window learns how the game stands, for around the picture; null: nothing.
+    void setStatusSource(const StatusSource* source) { status_ = source; }
+
 protected:
     void setclosing() { closing_ = true; }
+    // The game's status now; false when no source is set.
+    bool status(Status& out) const {
+        if (!status_) return false;
+        status_->fill(out);
+        return true;
+    }
 
 private:
     bool closing_ = false;
+    const StatusSource* status_ = nullptr;
 };
 
 // The platform the game runs on; set once by the program's entry before anything else.

@@ -50,7 +50,7 @@ TEST(KeyNames, UnknownNamesAreRefused) {
 
 std::string kinds(const ScriptParse& p) {
     std::string s;
-    for (const ScriptStep& step : p.steps) s += "DUTS"[step.kind];
+    for (const ScriptStep& step : p.steps) s += "DUTSB"[step.kind];
     return s;
 }
 
@@ -63,6 +63,7 @@ TEST(Script, CommandsBecomeStepsOnOneTimeLine) {
         "up Up\n"
         "shot menu-1\n"
         "key B\n"
+        "dump after.1\n"
         "\n");
     ASSERT_EQ(p.error, "");
     EXPECT_EQ(kinds(p),
@@ -71,7 +72,9 @@ TEST(Script, CommandsBecomeStepsOnOneTimeLine) {
               "TTT"
               "U"
               "S"
-              "DDTUU");
+              "DDTUU"
+              "B");
+    EXPECT_EQ(p.steps[14].name, "after.1");
     EXPECT_EQ(p.steps[8].name, "menu-1");
     // A capital: left Shift goes down first and up last.
     EXPECT_EQ(p.steps[9].key.scan, SCANLSHIFT);
@@ -90,6 +93,7 @@ TEST(Script, MistakesNameTheirLine) {
         {"frames 600000\nframes 600000\n",
          "line 2: frames takes a whole number, at most 1000000 in all"},
         {"shot ../x\n", "line 1: a shot name is letters, digits, '_', '-' and '.'"},
+        {"dump a/b\n", "line 1: a dump name is letters, digits, '_', '-' and '.'"},
     };
     for (const auto& [text, error] : cases) {
         const ScriptParse p = parsescript(text);

@@ -66,4 +66,55 @@ appstreamcli validate --no-net "$work/root/usr/share/metainfo/org.zr.zr.metainfo
   >"$work/log" 2>&1 || fail "the installed AppStream data does not validate"
 gzip -dc "$work/root/usr/share/man/man6/zr.6.gz" | cmp -s - "$src/packaging/zr.6" ||
   fail "the installed manual page is not packaging/zr.6"
+
+# On the system itself, as root and where no zr package is installed already (a player's is
+# never touched): the package installs, the game starts from its desktop entry as a launcher
+# starts it (from HOME, through PATH) under Xvfb, and removing the package leaves none of its
+# files. One checkout at a time: the lock is shared by every checkout of the machine.
+if [ "$(id -u)" != 0 ]; then
+  echo "skipped: installing needs root" >&2
+  exit 77
+fi
+exec 8>/tmp/zr-package-test.lock
+flock 8
+if dpkg -s zr >/dev/null 2>&1; then
+  echo "skipped: a zr package is installed on this system" >&2
+  exit 77
+fi
+installed=0
+uninstall() {
+  [ "$installed" = 1 ] && apt-get -o DPkg::Lock::Timeout=600 remove --purge -y -qq zr >/dev/null 2>&1
+  installed=0
+}
+trap 'uninstall; rm -rf "$work"' EXIT
+apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends "$deb" \
+  >"$work/apt.log" 2>&1 || fail "the package does not install: $(tail -5 "$work/apt.log")"
+installed=1
+dpkg -L zr >"$work/files"
+exec_line=$(sed -n 's/^Exec=//p' /usr/share/applications/zr.desktop)
+command -v "${exec_line%% *}" >/dev/null || fail "the desktop entry runs '$exec_line', not on PATH"
+
+pkgwork=$work
+. "$src/tests/xvfbgame/window.bash"
+trap 'cleanup; uninstall; rm -rf "$pkgwork"' EXIT
+startscreen 1280x1024
+export HOME=$work/home
+unset XDG_DATA_HOME
+mkdir -p "$HOME"
+(cd "$HOME" && exec env PATH=/usr/bin:/bin sh -c "exec $exec_line" >"$work/out" 2>"$work/err") &
+gamepid=$!
+setwid() { wid=$(gamewindow); }
+waituntil setwid || fail "no window from the desktop entry"
+waittitle '^zr - Cursors: '
+xdotool key Escape
+waitgame
+[ "$status" = 0 ] || fail "the game from the package ended with status $status"
+[ -f "$HOME/.local/share/zr/zrset.dat" ] || fail "no game folder made"
+
+uninstall
+! dpkg -s zr >/dev/null 2>&1 || fail "still installed after removal"
+while read -r path; do
+  [ -d "$path" ] && continue
+  [ ! -e "$path" ] || fail "$path left after removal"
+done <"$pkgwork/files"
 echo ok

@@ -63,7 +63,7 @@ EOF
 #!/bin/bash
 echo "apt-get \$*" >>"$work/calls"
 [ "$apt" = installs ] || exit 0
-if [ "\$1" = install ]; then
+if [[ " \$* " == *" install "* ]]; then
   while read -r name path; do ln -s "\$path" "$work/bin/\$name"; done <"$work/hidden"
   touch "$work/enet-installed"
 fi
@@ -77,6 +77,9 @@ run_deps() {
   status=0
   PATH=$work/bin:$work/base "$src/scripts/install-deps" "$@" >"$work/out" 2>"$work/err" || status=$?
 }
+
+# install-deps waits for a lock another apt-get holds rather than failing.
+lock="-o DPkg::Lock::Timeout=600"
 
 expect_calls() {
   local want
@@ -96,25 +99,25 @@ done
 # list's order; play leaves the test tools alone; the check after it passes.
 # case: argument | expected install line
 cases=(
-  "play|apt-get install -y -qq --no-install-recommends libenet-dev"
-  "test|apt-get install -y -qq --no-install-recommends libenet-dev xvfb xdotool"
-  "|apt-get install -y -qq --no-install-recommends libenet-dev xvfb xdotool"
+  "play|apt-get $lock install -y -qq --no-install-recommends libenet-dev"
+  "test|apt-get $lock install -y -qq --no-install-recommends libenet-dev xvfb xdotool"
+  "|apt-get $lock install -y -qq --no-install-recommends libenet-dev xvfb xdotool"
 )
 for case in "${cases[@]}"; do
   IFS='|' read -r args line <<<"$case"
   make_system installs Xvfb xdotool libenet
   run_deps $args
   [ "$status" -eq 0 ] || fail "status $status after installing ($args)"
-  expect_calls "apt-get update -qq" "$line"
+  expect_calls "apt-get $lock update -qq" "$line"
 done
 
 # Not root: the same through sudo.
 make_system installs xdotool
 FAKE_UID=1000 run_deps test
 [ "$status" -eq 0 ] || fail "status $status through sudo"
-expect_calls "sudo apt-get update -qq" "apt-get update -qq" \
-  "sudo apt-get install -y -qq --no-install-recommends xdotool" \
-  "apt-get install -y -qq --no-install-recommends xdotool"
+expect_calls "sudo apt-get $lock update -qq" "apt-get $lock update -qq" \
+  "sudo apt-get $lock install -y -qq --no-install-recommends xdotool" \
+  "apt-get $lock install -y -qq --no-install-recommends xdotool"
 
 # apt-get that brings nothing: a failure naming what is still missing.
 make_system broken Xvfb

@@ -27,47 +27,47 @@ startgame() {
     mkdir "$game"
     cp "$ZR_DATA_DIR"/zrpic.pcx "$ZR_DATA_DIR"/zrset.dat "$game"/
     if [ "$1" = setup ]; then cp "$work/cells.pcx" "$game/zrtab1.pcx"; else cp "$ZR_DATA_DIR"/zrtab*.pcx "$game"/; fi
-    (cd "$game" && exec "$bin/zr") >"$work/out" 2>"$work/err" &
+    (cd "$game" && exec env "${programenv[@]}" "$bin/zr") >"$work/out" 2>"$work/err" &
     apppid=$!
-    wid=$(timeout 20 xdotool search --sync --onlyvisible --name '^zr$' | head -1) ||
-        fail "no window: $(cat "$work/err")"
-    [ -n "$wid" ] || fail "no window"
-    timeout 10 xdotool windowfocus --sync "$wid" || fail "window did not take the focus"
-    sleep 0.5
+    findwindow "$apppid"
+    # The set-up screen is up: the menu reads the keys.
+    waituntil shows "$work/start.png" "$frame" || fail "no set-up screen"
 }
 
-
-# Keys that bring the game from the menu into each state, and the time they take.
-declare -A reach=(
-    [menu]=""
-    [capture]="Tab Tab Tab space"
-    [setup]="Return"
-    [battle]="Return"
-)
-declare -A settle=([menu]=0.2 [capture]=0.5 [setup]=0.3 [battle]=1)
-
-shot() { import -window "$wid" "$1" 2>/dev/null || fail "cannot take a picture of the window"; }
+# The frame lines of the set-up screen (palette index 2) as the window shows them.
+frame='#824141'
+# The outline of the key panel, lit once the panel holds the keyboard: page (50, 199), three
+# times wider and 3.6 times higher in the 960x720 window.
+keypanelx=151 keypanely=718
+settingswritten() { [ "$(stat -c %i "$game/zrset.dat")" != "$settings" ]; }
+# The battle is on: the set-up screen is gone and men of colour 0 (red) are shown.
+inbattle() { lacks "$work/now.png" "$frame" && grep -Eqi '#([0-9a-f]{2})0000 ' "$work/now.png.colours"; }
 
 for state in menu capture setup battle; do
     for how in TERM close; do
         what="$how in the $state"
         startgame "$state"
         settings=$(stat -c %i "$game/zrset.dat")
-        if [ "$state" = capture ]; then
-            # The capture lights the first box of the key cross: the window must change.
-            xdotool key --delay 80 Tab Tab Tab
-            sleep 0.3
-            shot "$work/before.png"
-            xdotool key space
-        else
-            # shellcheck disable=SC2086
-            [ -n "${reach[$state]}" ] && xdotool key --delay 80 ${reach[$state]}
-        fi
-        sleep "${settle[$state]}"
-        if [ "$state" = capture ]; then
-            shot "$work/after.png"
-            ! cmp -s "$work/before.png" "$work/after.png" || fail "$what: no key capture began"
-        fi
+        case $state in
+            capture)
+                # The key panel takes the keyboard, its outline lit as the first panel's was.
+                lit=$(pixel "$work/start.png" "$keypanelx" 1)
+                xdotool key --delay 80 Tab Tab Tab
+                waitpixel "$work/before.png" "$keypanelx" "$keypanely" "$lit"
+                # The capture lights the first box of the key cross: the window must change.
+                xdotool key space
+                waituntil differs "$work/after.png" "$work/before.png" ||
+                    fail "$what: no key capture began"
+                ;;
+            setup)
+                xdotool key Return
+                waituntil settingswritten || fail "$what: the menu was never left"
+                ;;
+            battle)
+                xdotool key Return
+                waituntil inbattle || fail "$what: no battle"
+                ;;
+        esac
         if [ "$how" = close ]; then "$work/wmclose" "$wid"; else kill -TERM "$apppid"; fi
         waitshowcase
         [ "$status" = 0 ] || fail "$what: status $status: $(cat "$work/err")"

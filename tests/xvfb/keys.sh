@@ -11,7 +11,8 @@ xdotool key a
 xdotool keydown a keydown s keyup a keyup s
 xdotool key Up KP_Enter Insert F11
 xdotool keydown d
-sleep 1.5
+# Held until the key has repeated three times.
+waitline "$work/out" 20 4
 xdotool keyup d
 xdotool key Escape
 waitshowcase
@@ -33,9 +34,9 @@ got=$(tr '\n' ' ' <"$work/out")
 # not read after scan mode ends; d is seen in scan mode, x by the console read after it.
 startshowcase --key-panel --exit-after 60
 xdotool key a b c
-sleep 1
+waitline "$work/err" scan
 xdotool key d Escape
-sleep 0.5
+waitline "$work/err" console
 xdotool key x Escape
 waitshowcase
 [ "$status" = 0 ] || fail "zr-showcase ended with status $status"

@@ -20,8 +20,7 @@ check() {
     [ "$failed" = 0 ] || fail "wrong picture in $shot"
 }
 
-sleep 0.5
-import -window "$wid" "$work/whole.png"
+waitpixel "$work/whole.png" 5 5 "$RED"
 # Scale 3 across, 3.6 down: the quadrants meet at (480, 360); the 60x50 block at page (40, 25)
 # covers 120..299 across and 90..269 down, a square.
 check "$work/whole.png" <<END
@@ -45,13 +44,17 @@ END
 
 # A wider window keeps the shape: the same picture, bars of 120 at either side.
 # (moved to the corner first: a screenshot only holds what is on the screen)
-xdotool windowmove "$wid" 0 0 windowsize "$wid" 1200 720
-for _ in $(seq 50); do
-    [ "$(xdotool getwindowgeometry "$wid" | sed -n 's/.*Geometry: //p')" = 1200x720 ] && break
-    sleep 0.1
-done
-sleep 0.5
-import -window "$wid" "$work/wide.png"
+# Asked again until it holds: a size the backend was still settling when the window appeared
+# may come after ours.
+resized() {
+    [ "$(xdotool getwindowgeometry "$wid" | sed -n 's/.*Position: \([0-9,]*\).*/\1/p;s/.*Geometry: //p' |
+        tr '\n' ' ')" = "0,0 1200x720 " ] && return
+    xdotool windowmove "$wid" 0 0 windowsize "$wid" 1200 720
+    return 1
+}
+waituntil resized || fail "the window was not resized"
+# The picture follows the new size at the next present: the bars appear at either side.
+waitpixel "$work/wide.png" 60 360 "$BLACK"
 check "$work/wide.png" <<END
 60 360 $BLACK
 118 360 $BLACK
@@ -72,23 +75,20 @@ waitshowcase
 # new colour table, with no other call. The block is page 20..39 x 150..169 in the blue quadrant.
 startshowcase --console --page 2 --exit-after 60
 xdotool windowmove "$wid" 0 0
-sleep 0.5
-import -window "$wid" "$work/before.png"
+waitpixel "$work/before.png" 90 575 "$BLUE"
 check "$work/before.png" <<END
 90 575 $BLUE
 5 5 $RED
 END
 xdotool key space
-sleep 0.5
-import -window "$wid" "$work/block.png"
+waitpixel "$work/block.png" 90 575 "$GREEN"
 check "$work/block.png" <<END
 90 575 $GREEN
 55 575 $BLUE
 5 5 $RED
 END
 xdotool key r
-sleep 0.5
-import -window "$wid" "$work/recoloured.png"
+waitpixel "$work/recoloured.png" 5 5 0000FF
 check "$work/recoloured.png" <<END
 90 575 $GREEN
 5 5 0000FF

@@ -1,8 +1,9 @@
 // zr-mapmake INPUT.txt OUTPUT.pcx: turns a text map into a map picture.
-#include <fstream>
 #include <iostream>
+#include <sstream>
 
 #include "display/pcxwrite.h"
+#include "platform/files.h"
 #include "textmap.h"
 
 int main(int argc, char** argv) {
@@ -11,20 +12,23 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string input = argv[1], output = argv[2];
-    std::ifstream in(input, std::ios::binary);
-    if (!in) {
-        std::cerr << input << ": cannot be read\n";
+    const zr::ReadResult read = zr::readfile(input, zr::mapmake::TEXTMAPLIMIT);
+    if (!read.ok) {
+        std::cerr << read.error << "\n";
         return 2;
     }
+    std::istringstream in(std::string(read.bytes.begin(), read.bytes.end()));
     zr::mapmake::MapPicture pic;
     try {
         pic = zr::mapmake::readtextmap(in);
     } catch (const zr::mapmake::TextMapError& e) {
-        std::cerr << input << ":" << e.line << ": " << e.what << "\n";
+        std::cerr << zr::excerpt(input, 200) << ":" << e.line << ": " << e.what << "\n";
         return 2;
     }
-    if (!zr::writepcx(output, pic.pixels.data(), pic.palette.data())) {
-        std::cerr << output << ": cannot be written\n";
+    const std::vector<uint8_t> picture = zr::encodepcx(pic.pixels.data(), pic.palette.data());
+    std::string error;
+    if (!zr::replacefile(output, picture, &error)) {
+        std::cerr << error << "\n";
         return 1;
     }
     return 0;

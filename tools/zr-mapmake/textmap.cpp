@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "display/vga.h"
+#include "platform/files.h"
 
 namespace zr::mapmake {
 
@@ -27,7 +28,7 @@ int number(const std::string& word, int lo, int hi, int line, const char* what) 
     const auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), v);
     if (ec != std::errc() || end != word.data() + word.size() || v < lo || v > hi)
         fail(line, std::string(what) + " must be a number from " + std::to_string(lo) + " to " +
-                       std::to_string(hi) + ", not \"" + word + "\"");
+                       std::to_string(hi) + ", not \"" + excerpt(word) + "\"");
     return v;
 }
 
@@ -54,11 +55,11 @@ struct Legend {
 void legendline(const std::vector<std::string>& w, int line, Legend& legend) {
     if (w.size() != 6) fail(line, "a legend line is: CHARACTER wall|ground SHADE RED GREEN BLUE");
     if (w[0].size() != 1 || !printable(static_cast<unsigned char>(w[0][0])))
-        fail(line, "\"" + w[0] + "\" is not one printable character");
+        fail(line, "\"" + excerpt(w[0]) + "\" is not one printable character");
     const unsigned char ch = static_cast<unsigned char>(w[0][0]);
     if (legend.colour[ch] >= 0) fail(line, "\"" + w[0] + "\" is already in the legend");
     if (w[1] != "wall" && w[1] != "ground")
-        fail(line, "\"" + w[1] + "\" is neither wall nor ground");
+        fail(line, "\"" + excerpt(w[1]) + "\" is neither wall nor ground");
     const int shade = number(w[2], 0, 15, line, "the shade");
     const int colour = (w[1] == "wall" ? WALLS : GROUND) + shade;
     uint8_t rgb[3];
@@ -130,7 +131,7 @@ MapPicture readtextmap(std::istream& in) {
                              " squares wide, the first is " + std::to_string(width));
         for (const char c : r.squares)
             if (legend.colour[static_cast<unsigned char>(c)] < 0)
-                fail(r.line, std::string("\"") + c + "\" is not in the legend");
+                fail(r.line, "\"" + excerpt(std::string_view(&c, 1)) + "\" is not in the legend");
     }
     if (width < MINSIZE || width > MAXWIDTH)
         fail(gridline, "the grid is " + std::to_string(width) + " wide; it must be 3 to 160");

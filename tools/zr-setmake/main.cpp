@@ -10,7 +10,6 @@
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
-#include <fstream>
 #include <iostream>
 #include <sstream>
 #include <string>
@@ -21,6 +20,9 @@
 
 namespace {
 
+// The largest source read: a full source with comments is a few kilobytes.
+constexpr size_t SOURCELIMIT = 1024 * 1024;
+
 struct SourceError {
     std::string message;
 };
@@ -30,14 +32,14 @@ long number(const std::string& word, long low, long high, const char* what) {
     auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), value);
     if (ec != std::errc() || end != word.data() + word.size() || value < low || value > high) {
         throw SourceError{std::string(what) + " must be a number " + std::to_string(low) + ".." +
-                          std::to_string(high) + ", not \"" + word + "\""};
+                          std::to_string(high) + ", not \"" + zr::excerpt(word) + "\""};
     }
     return value;
 }
 
 int letter(const std::string& word) {
     if (word.size() != 1 || word[0] < 'A' || word[0] > 'Z') {
-        throw SourceError{"a cursor is a letter A..Z, not \"" + word + "\""};
+        throw SourceError{"a cursor is a letter A..Z, not \"" + zr::excerpt(word) + "\""};
     }
     return word[0] - 'A';
 }
@@ -58,7 +60,7 @@ public:
             mapgiven_ = true;
             set_.chosentab = static_cast<int16_t>(number(w[1], 0, 32767, "the map number"));
         } else {
-            throw SourceError{"unknown line \"" + w[0] + "\" (place, keys or map)"};
+            throw SourceError{"unknown line \"" + zr::excerpt(w[0]) + "\" (place, keys or map)"};
         }
     }
 
@@ -67,7 +69,8 @@ public:
 private:
     static void arity(const std::vector<std::string>& w, size_t n) {
         if (w.size() != n) {
-            throw SourceError{"\"" + w[0] + "\" takes " + std::to_string(n - 1) + " values"};
+            throw SourceError{"\"" + zr::excerpt(w[0]) + "\" takes " + std::to_string(n - 1) +
+                              " values"};
         }
     }
 
@@ -127,11 +130,12 @@ int main(int argc, char** argv) {
         std::cerr << "usage: zr-setmake SOURCE.txt OUTPUT\n";
         return 2;
     }
-    std::ifstream in(argv[1]);
-    if (!in) {
-        std::cerr << argv[1] << ": cannot be read\n";
+    const zr::ReadResult read = zr::readfile(argv[1], SOURCELIMIT);
+    if (!read.ok) {
+        std::cerr << read.error << "\n";
         return 2;
     }
+    std::istringstream in(std::string(read.bytes.begin(), read.bytes.end()));
     Source settings;
     int lineno = 0;
     for (std::string text; std::getline(in, text);) {
@@ -141,7 +145,7 @@ int main(int argc, char** argv) {
         try {
             settings.line(w);
         } catch (const SourceError& e) {
-            std::cerr << argv[1] << ":" << lineno << ": " << e.message << "\n";
+            std::cerr << zr::excerpt(argv[1], 200) << ":" << lineno << ": " << e.message << "\n";
             return 2;
         }
     }

@@ -93,6 +93,9 @@ struct Showcase {
         announced = true;
     }
 
+    // Tells the window tests which read the keys go to from now on: "scan" or "console".
+    void announce(const char* mode) { std::fprintf(stderr, "%s\n", mode); }
+
     bool timeup() { return exitafter > 0 && platform().clockSeconds() - start >= exitafter; }
     bool done() { return timeup() || platform().closing(); }
 
@@ -105,6 +108,7 @@ struct Showcase {
     void consoleloop() {
         flip(page);
         announceready();
+        announce("console");
         for (int code = 0; code != KEYESCAPE && !done();) {
             code = platform().getch();
             if (code == KEYCLOSED) break;
@@ -127,6 +131,7 @@ struct Showcase {
     void scanloop() {
         platform().enterScanMode(ScanHandler::to<Showcase, &Showcase::scanbyte>(this));
         announceready();
+        announce("scan");
         while (!escape && !done()) {
             if (tab) {
                 tab = false;

@@ -19,7 +19,9 @@
 #include "input/keyinputs.h"
 #include "input/keys.h"
 #include "options.h"
+#include "platform/files.h"
 #include "platform/headless/headless.h"
+#include "replay.h"
 #include "sim/setup.h"
 #include "sim/step.h"
 
@@ -31,13 +33,6 @@ constexpr int DONE = 0, FAILED = 1, USAGEERROR = 2, BADMAP = 4;
 int fail(int status, const std::string& message) {
     std::fprintf(stderr, "zr-sim: %s\n", message.c_str());
     return status;
-}
-
-bool writefile(const std::string& path, const void* data, size_t size) {
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (f == nullptr) return false;
-    const bool written = std::fwrite(data, 1, size, f) == size;
-    return std::fclose(f) == 0 && written;
 }
 
 bool readable(const std::string& path) {
@@ -138,14 +133,16 @@ int run(const Options& o) {
         std::fprintf(stderr, "zr-sim: %lld frames in %.3f s: %.1f frames per second\n",
                      static_cast<long long>(ran), took.count(), fps);
     }
+    std::string writeerror;
     if (!o.dump.empty() &&
-        !writefile(o.dump, battle.bigtab,
-                   size_t(battle.sizex) * size_t(battle.sizey) * sizeof(ALLIN16))) {
-        return fail(FAILED, "cannot write '" + o.dump + "'");
+        !replacefile(o.dump, battle.bigtab,
+                     size_t(battle.sizex) * size_t(battle.sizey) * sizeof(ALLIN16), &writeerror)) {
+        return fail(FAILED, writeerror);
     }
     const int lastpage = ran > 0 ? int((ran - 1) % 2) : 0;
-    if (!o.page.empty() && !writefile(o.page, w->vga.page(int16_t(lastpage)), PAGESIZE)) {
-        return fail(FAILED, "cannot write '" + o.page + "'");
+    if (!o.page.empty() &&
+        !replacefile(o.page, w->vga.page(int16_t(lastpage)), PAGESIZE, &writeerror)) {
+        return fail(FAILED, writeerror);
     }
     std::printf("howmany");
     for (int16_t c = 0; c < 6; c++) std::printf(" %d", battle.stillhowmany(c));
@@ -164,6 +161,7 @@ int run(const Options& o) {
 
 int main(int argc, char** argv) {
     using namespace zr::sim;
+    if (isreplay(argc, argv)) return runreplay(argc, argv);
     Options o;
     const std::string error = parseoptions(argc, argv, o);
     if (o.help) {

@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
-#include <fstream>
 #include <sstream>
+
+#include "platform/files.h"
 
 namespace zr::sim {
 
@@ -28,6 +29,7 @@ const char* const USAGE =
     "  --bench               print the battle frames per second on stderr\n"
     "  --no-draw             leave out the drawing of each frame (the same squares; no --page)\n"
     "  --help                print this text\n"
+    "  --replay FILE         rerun a recorded battle instead (zr-sim --replay FILE --help)\n"
     "\n"
     "Prints `howmany H0 H1 H2 H3 H4 H5`. Exit status: 0 done, 1 an output file not written,\n"
     "2 usage error, 4 map not valid.\n";
@@ -179,8 +181,9 @@ std::string parseoptions(int argc, const char* const* argv, Options& out) {
 }
 
 std::string readkeyfile(const std::string& path, std::vector<KeyEvent>& out) {
-    std::ifstream in(path);
-    if (!in) return "cannot read the key file '" + path + "'";
+    const ReadResult read = readfile(path, KEYFILELIMIT);
+    if (!read.ok) return "the key file: " + read.error;
+    std::istringstream in(std::string(read.bytes.begin(), read.bytes.end()));
     std::string line;
     for (int lineno = 1; std::getline(in, line); lineno++) {
         const size_t first = line.find_first_not_of(" \t\r");
@@ -190,12 +193,11 @@ std::string readkeyfile(const std::string& path, std::vector<KeyEvent>& out) {
         int64_t frame, scan, down;
         if (!(words >> f >> s >> d) || (words >> extra) || !number(f, 0, INT64_MAX, frame) ||
             !number(s, 1, 127, scan) || !number(d, 0, 1, down)) {
-            return path + ":" + std::to_string(lineno) +
+            return excerpt(path, 200) + ":" + std::to_string(lineno) +
                    ": wants FRAME SCAN DOWN (frame 0 or more, scan code 1..127, 1 down or 0 up)";
         }
         out.push_back({frame, uint8_t(scan), down == 1});
     }
-    if (in.bad()) return "cannot read the key file '" + path + "'";
     std::stable_sort(out.begin(), out.end(),
                      [](const KeyEvent& a, const KeyEvent& b) { return a.frame < b.frame; });
     return "";

@@ -1,6 +1,7 @@
 // The command line and the key file of the battle runner.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -38,6 +39,8 @@ struct KeyEvent {
 
 // Both return an empty string when everything was understood, else a one-line message.
 std::string parseoptions(int argc, const char* const* argv, Options& out);
+// The largest key file read: more than a key event for every frame of an hour of battle.
+constexpr size_t KEYFILELIMIT = 4 * 1024 * 1024;
 // Events in the order in which they are applied: by frame, and in file order within a frame.
 std::string readkeyfile(const std::string& path, std::vector<KeyEvent>& out);
 

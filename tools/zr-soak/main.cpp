@@ -30,6 +30,7 @@
 #include "input/keyinputs.h"
 #include "input/keys.h"
 #include "menus/settings.h"
+#include "platform/files.h"
 #include "platform/headless/headless.h"
 #include "platform/headless/script.h"
 #include "platform/platform.h"
@@ -97,12 +98,9 @@ struct World {
 int scanmodes = 0;  // battles started and key captures, each after a look at the settings
 
 void checksettings(const char* when) {
-    std::vector<uint8_t> s;
-    if (FILE* f = std::fopen("zrset.dat", "rb")) {
-        for (int c; (c = std::fgetc(f)) != EOF;) s.push_back(static_cast<uint8_t>(c));
-        std::fclose(f);
-    }
-    const std::string fault = settingsfault(s);
+    // Room for a few times the settings, so that a wrong size is told as such.
+    const ReadResult r = readfile("zrset.dat", 4 * SETTINGSSIZE);
+    const std::string fault = r.ok ? settingsfault(r.bytes) : r.error;
     if (!fault.empty()) {
         std::fprintf(stderr, "zr-soak: settings %s: %s\n", when, fault.c_str());
         std::_Exit(1);
@@ -147,14 +145,9 @@ private:
 };
 
 int menusession(const char* dir, const char* scriptpath) {
-    std::string text;
-    if (FILE* f = std::fopen(scriptpath, "rb")) {
-        for (int c; (c = std::fgetc(f)) != EOF;) text += static_cast<char>(c);
-        std::fclose(f);
-    } else {
-        usage("cannot read the script");
-    }
-    ScriptParse script = parsescript(text);
+    const ReadResult read = readfile(scriptpath, SCRIPTLIMIT);
+    if (!read.ok) usage(read.error.c_str());
+    ScriptParse script = parsescript(std::string(read.bytes.begin(), read.bytes.end()));
     if (!script.error.empty()) usage(script.error.c_str());
     if (chdir(dir) != 0) usage("cannot enter the folder");
     HeadlessPlatform headless(std::move(script.steps), 0, ".");

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "platform/files.h"
 #include "platform/headless/png.h"
 #include "platform/tick.h"
 
@@ -32,6 +33,18 @@ void HeadlessPlatform::takeShot(const std::string& name) {
     }
 }
 
+void HeadlessPlatform::takeDump(const std::string& name) {
+    const std::string path = shotsDir_ + "/" + name + ".bin";
+    std::string error;
+    if (!dumpSource_) {
+        std::fprintf(stderr, "zr-headless: nothing to dump as %s\n", path.c_str());
+        ++failedShots_;
+    } else if (!replacefile(path, dumpSource_(), &error)) {
+        std::fprintf(stderr, "zr-headless: %s\n", error.c_str());
+        ++failedShots_;
+    }
+}
+
 bool HeadlessPlatform::takeStep(ScriptStep::Kind* kind) {
     if (next_ == steps_.size()) return false;
     const ScriptStep& step = steps_[next_++];
@@ -54,6 +67,9 @@ bool HeadlessPlatform::takeStep(ScriptStep::Kind* kind) {
             break;
         case ScriptStep::Shot:
             takeShot(step.name);
+            break;
+        case ScriptStep::Dump:
+            takeDump(step.name);
             break;
     }
     return true;
@@ -111,7 +127,7 @@ void HeadlessPlatform::idle() {
     ScriptStep::Kind kind;
     do {
         if (!nextStep(&kind)) return;
-    } while (kind == ScriptStep::Shot);
+    } while (kind == ScriptStep::Shot || kind == ScriptStep::Dump);
 }
 
 uint32_t HeadlessPlatform::clockSeconds() {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,12 @@ public:
     // A tool that runs the game's routines without a script (a battle runner) sets this: waits
     // for a tick then only let time pass instead of ending the run when the script is used up.
     void setFreeRunning(bool on) { freeRunning_ = on; }
+
+    // What `dump NAME` writes as NAME.bin beside the shots: the battlefield's squares as they
+    // stand, given by the program that runs on this platform.
+    void setDumpSource(std::function<std::vector<uint8_t>()> source) {
+        dumpSource_ = std::move(source);
+    }
 
     bool available() override { return true; }
     void open() override { open_ = true; }
@@ -42,7 +49,7 @@ public:
     bool inScanMode() const { return bool(handler_); }
     uint64_t ticks() const { return ticks_; }
     bool scriptUsedUp() const { return next_ == steps_.size(); }
-    // Shots that could not be written, each already reported on stderr.
+    // Shots and dumps that could not be written, each already reported on stderr.
     int failedShots() const { return failedShots_; }
 
 private:
@@ -52,6 +59,7 @@ private:
     bool nextStep(ScriptStep::Kind* kind);
     void passTick();
     void takeShot(const std::string& name);
+    void takeDump(const std::string& name);
     void scriptEnded();
 
     std::vector<ScriptStep> steps_;
@@ -70,6 +78,7 @@ private:
     uint64_t nanos_ = 0;  // time passed since the start, ticks and delays together
     int failedShots_ = 0;
     std::string title_;
+    std::function<std::vector<uint8_t>()> dumpSource_;
 };
 
 }  // namespace zr

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "platform/colour.h"
+#include "platform/files.h"
 #include "platform/platform.h"
 
 namespace zr {
@@ -95,10 +96,7 @@ std::vector<uint8_t> encodepng(const uint8_t* rgb, int width, int height) {
 
 bool writepng(const std::string& path, const uint8_t* rgb, int width, int height) {
     const std::vector<uint8_t> png = encodepng(rgb, width, height);
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return false;
-    const bool written = std::fwrite(png.data(), 1, png.size(), f) == png.size();
-    return std::fclose(f) == 0 && written;
+    return replacefile(path, png, nullptr);
 }
 
 std::vector<uint8_t> pagergb(const uint8_t* page, const uint8_t* dac) {

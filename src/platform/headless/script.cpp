@@ -3,6 +3,8 @@
 #include <charconv>
 #include <sstream>
 
+#include "platform/files.h"
+
 namespace zr {
 
 namespace {
@@ -47,13 +49,13 @@ ScriptParse parsescript(const std::string& text) {
         if (!(words >> command)) continue;
         const std::string where = "line " + std::to_string(number) + ": ";
         if (!(words >> argument) || (words >> extra)) {
-            out.error = where + "'" + command + "' takes one argument";
+            out.error = where + "'" + excerpt(command) + "' takes one argument";
             return out;
         }
         if (command == "key" || command == "down" || command == "up") {
             const auto k = parsekeyname(argument);
             if (!k) {
-                out.error = where + "unknown key '" + argument + "'";
+                out.error = where + "unknown key '" + excerpt(argument) + "'";
                 return out;
             }
             if (command != "up") addkey(out.steps, *k, true);
@@ -76,8 +78,14 @@ ScriptParse parsescript(const std::string& text) {
                 return out;
             }
             out.steps.push_back({ScriptStep::Shot, {}, argument});
+        } else if (command == "dump") {
+            if (!validshotname(argument)) {
+                out.error = where + "a dump name is letters, digits, '_', '-' and '.'";
+                return out;
+            }
+            out.steps.push_back({ScriptStep::Dump, {}, argument});
         } else {
-            out.error = where + "unknown command '" + command + "'";
+            out.error = where + "unknown command '" + excerpt(command) + "'";
             return out;
         }
     }

@@ -1,6 +1,7 @@
 // The headless script: one command a line, turned into a list of steps on one time line.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -12,9 +13,9 @@ namespace zr {
 // Every command becomes steps: a key going down or up and a picture taken take no time, a tick
 // is one refresh of the display. `key X` is down X, one tick, up X; `frames N` is N ticks.
 struct ScriptStep {
-    enum Kind { Down, Up, Tick, Shot } kind;
+    enum Kind { Down, Up, Tick, Shot, Dump } kind;
     ScriptKey key;     // Down, Up
-    std::string name;  // Shot
+    std::string name;  // Shot, Dump
 };
 
 struct ScriptParse {
@@ -23,5 +24,9 @@ struct ScriptParse {
 };
 
 ScriptParse parsescript(const std::string& text);
+
+// The largest script file read: some hundred times the longest session written by hand, small
+// enough that its steps stay a few megabytes.
+constexpr size_t SCRIPTLIMIT = 256 * 1024;
 
 }  // namespace zr

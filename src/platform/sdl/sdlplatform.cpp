@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <string>
@@ -13,6 +14,10 @@
 #include "platform/console.h"
 #include "platform/sdl/keymap.h"
 #include "platform/sdl/pageconvert.h"
+#include "platform/sdl/shots.h"
+#include "platform/sdl/sidepanel.h"
+#include "platform/sdl/taps.h"
+#include "platform/sdl/x11.h"
 #include "platform/tick.h"
 
 namespace zr {
@@ -72,7 +77,21 @@ public:
         if (window_) return true;
         SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
         SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            why_ = std::string("no display: ") + SDL_GetError();
+            return false;
+        }
+        // SDL falls back on drivers that show nothing; a game nobody can see would wait forever.
+        // Only a player who names such a driver gets it.
+        const char* driver = SDL_GetCurrentVideoDriver();
+        if (invisible(driver) && !asked(driver)) {
+            why_ = std::string(
+                       "no display (DISPLAY and WAYLAND_DISPLAY unset or unusable); SDL "
+                       "offered only its invisible '") +
+                   driver + "' driver";
+            SDL_Quit();
+            return false;
+        }
         int scale = windowscale();
         window_ = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                    LOGICALW * scale, LOGICALH * scale,
@@ -81,18 +100,29 @@ public:
         if (renderer_)
             texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
                                          SDL_TEXTUREACCESS_STREAMING, SCREENW, SCREENH);
-        if (!texture_ || SDL_RenderSetLogicalSize(renderer_, LOGICALW, LOGICALH) != 0) {
+        if (!texture_) {
+            why_ = std::string("no window: ") + SDL_GetError();
             release();
             return false;
         }
         return true;
     }
 
+    std::string unavailable() const override { return why_; }
+
+    void setWindowOptions(const WindowOptions& options) override { options_ = options; }
+
     void open() override {
         if (!available()) return;
+        if (options_.scale > 0) {
+            SDL_SetWindowSize(window_, LOGICALW * options_.scale, LOGICALH * options_.scale);
+            SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+        }
         SDL_ShowWindow(window_);
+        if (options_.fullscreen) togglefullscreen();
         SDL_RaiseWindow(window_);
         SDL_StartTextInput();
+        x11sayconnectionlost();
         catchstopsignals(true);
         origin_ = nowns();
         present();
@@ -118,6 +148,10 @@ public:
         if (!texture_) return;
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
         SDL_RenderClear(renderer_);
+        refreshstatus();
+        int w = 0, h = 0;
+        drawablesize(w, h);
+        const SDL_Rect picture = layout(w, h);
         if (page_ && dac_) {
             uint32_t table[256];
             dactopixels(dac_, table);
@@ -127,15 +161,17 @@ public:
                 convertpage(page_, table, pixels, pitch);
                 SDL_UnlockTexture(texture_);
             }
-            SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+            SDL_RenderCopy(renderer_, texture_, nullptr, &picture);
             std::memcpy(presentedpage_, page_, PAGESIZE);
             std::memcpy(presenteddac_, dac_, sizeof presenteddac_);
             presented_ = true;
         }
+        if (options_.statuspanel) sidebars(picture, w, h);
         SDL_RenderPresent(renderer_);
     }
 
     void waitTick() override {
+        taps_.nexttick();
         pump();
         if (closing()) return;
         present();
@@ -149,10 +185,12 @@ public:
         SDL_FlushEvents(SDL_KEYDOWN, SDL_TEXTINPUT);
         console_.clear();
         if (window_) SDL_StopTextInput();
+        taps_.clear();
         scan_ = handler;
     }
 
     void leaveScanMode() override {
+        taps_.clear();
         scan_ = {};
         if (window_) SDL_StartTextInput();
     }
@@ -163,15 +201,17 @@ public:
             pump();
             if (closing()) return KEYCLOSED;
             if (!console_.empty()) return console_.pop();
+            if (refreshstatus() && options_.statuspanel) present();
             // Wake for the next event, or now and then to notice a stop signal.
             SDL_WaitEventTimeout(nullptr, 20);
         }
     }
 
     void idle() override {
+        taps_.nexttick();
         pump();
         if (closing()) return;
-        if (nowns() - lastpresent_ >= TICKNS && changed()) present();
+        if (nowns() - lastpresent_ >= TICKNS && (changed() || refreshstatus())) present();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
 
@@ -184,6 +224,7 @@ public:
 
     void delay(int milliseconds) override {
         if (changed()) present();
+        taps_.nexttick();
         int64_t end = nowns() + int64_t{milliseconds} * 1'000'000;
         for (int64_t now = nowns(); now < end && !closing(); now = nowns()) {
             pump();
@@ -193,6 +234,88 @@ public:
     }
 
 private:
+    static bool invisible(const char* driver) {
+        return driver &&
+               (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+    }
+    static bool asked(const char* driver) {
+        const char* wanted = SDL_getenv("SDL_VIDEODRIVER");
+        return wanted && driver && SDL_strcasecmp(wanted, driver) == 0;
+    }
+
+    // Where the picture goes in a drawable of w x h: the 4:3 shape, as large as fits (whole
+    // multiples only when asked), centred.
+    SDL_Rect layout(int w, int h) const {
+        SDL_Rect r{0, 0, w, h};
+        if (w <= 0 || h <= 0) return r;
+        const int k = std::min(w / LOGICALW, h / LOGICALH);
+        if (options_.integer && k >= 1) {
+            r.w = LOGICALW * k;
+            r.h = LOGICALH * k;
+        } else if (int64_t{w} * LOGICALH > int64_t{h} * LOGICALW) {
+            r.w = static_cast<int>(int64_t{h} * LOGICALW / LOGICALH);
+        } else {
+            r.h = static_cast<int>(int64_t{w} * LOGICALH / LOGICALW);
+        }
+        r.x = (w - r.w) / 2;
+        r.y = (h - r.h) / 2;
+        return r;
+    }
+
+    // The game's status, read a few times a second: a change retitles the window and redraws
+    // the side bars. True when it changed.
+    bool refreshstatus() {
+        const int64_t now = nowns();
+        if (statusknown_ && now - laststatus_ < STATUSEVERYNS) return false;
+        laststatus_ = now;
+        Status s;
+        if (!status(s)) s = Status{};
+        if (statusknown_ && s == status_) return false;
+        status_ = s;
+        statusknown_ = true;
+        barsdirty_ = true;
+        char title[256];
+        statustitle(status_, title, sizeof title);
+        if (window_) SDL_SetWindowTitle(window_, title);
+        return true;
+    }
+
+    // The status panel in the bars left and right of the picture, redrawn when the status or
+    // the bars' size change, shown at every present.
+    void sidebars(const SDL_Rect& picture, int w, int h) {
+        const int barw = picture.x;
+        const int scale = sidepanelscale(barw, h);
+        if (scale < 1 || status_.screen == StatusScreen::None) return;
+        if ((barsdirty_ || barw != barw_ || h != barh_) && !drawbars(barw, h, scale)) return;
+        barsdirty_ = false;
+        const SDL_Rect left{0, 0, barw, h}, right{w - barw, 0, barw, h};
+        SDL_RenderCopy(renderer_, bars_[0], nullptr, &left);
+        SDL_RenderCopy(renderer_, bars_[1], nullptr, &right);
+    }
+
+    bool drawbars(int barw, int h, int scale) {
+        static constexpr uint32_t MEN[STATUSCOLOURS] = {0xFFFF4040, 0xFF40E040, 0xFF6070FF,
+                                                        0xFFFFFF40, 0xFFFF40FF, 0xFF40FFFF};
+        if (barw != barw_ || h != barh_) {
+            for (SDL_Texture*& t : bars_) {
+                if (t) SDL_DestroyTexture(t);
+                t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                      SDL_TEXTUREACCESS_STREAMING, barw, h);
+            }
+            barw_ = barw;
+            barh_ = h;
+        }
+        for (int i = 0; i < 2; ++i) {
+            void* pixels;
+            int pitch;
+            if (!bars_[i] || SDL_LockTexture(bars_[i], nullptr, &pixels, &pitch) != 0) return false;
+            drawsidepanel(status_, i == 0 ? Bar::Left : Bar::Right, static_cast<uint32_t*>(pixels),
+                          barw, h, pitch, scale, MEN);
+            SDL_UnlockTexture(bars_[i]);
+        }
+        return true;
+    }
+
     // The largest whole multiple of 320x240 that leaves room on the desktop for the window's
     // frame and the desktop's own bars.
     static int windowscale() {
@@ -228,6 +351,13 @@ private:
     }
 
     void release() {
+        for (SDL_Texture*& t : bars_) {
+            if (t) SDL_DestroyTexture(t);
+            t = nullptr;
+        }
+        barw_ = barh_ = -1;
+        statusknown_ = false;
+        sizeknown_ = false;
         if (texture_) SDL_DestroyTexture(texture_);
         if (renderer_) SDL_DestroyRenderer(renderer_);
         if (window_) SDL_DestroyWindow(window_);
@@ -253,13 +383,20 @@ private:
                     break;
                 case SDL_WINDOWEVENT:
                     if (e.window.event == SDL_WINDOWEVENT_CLOSE) stopsignal = 1;
+                    sizeknown_ = false;
                     repaint = true;
                     break;
                 case SDL_KEYDOWN:
+                    // PrintScreen is ours: a picture of the shown page, never a key of the game.
+                    if (e.key.keysym.scancode == SDL_SCANCODE_PRINTSCREEN) {
+                        if (!e.key.repeat) shot();
+                        break;
+                    }
                     keydown(e.key);
                     break;
                 case SDL_KEYUP:
-                    if (scan_) sendscan(e.key.keysym.scancode, false);
+                    if (e.key.keysym.scancode == SDL_SCANCODE_PRINTSCREEN) break;
+                    if (scan_) taps_.event(e.key.keysym.scancode, false);
                     break;
                 case SDL_TEXTINPUT:
                     if (!scan_) typetext(e.text.text);
@@ -280,13 +417,17 @@ private:
         // F11 is also an ordinary key for the game: it may steer a cursor.
         if (sc == SDL_SCANCODE_F11 && !key.repeat) togglefullscreen();
         if (scan_) {
-            sendscan(sc, true);  // a held key repeats its make code, as the keyboard does
+            taps_.event(sc, true);  // a held key repeats its make code, as the keyboard does
             return;
         }
         int codes[2];
         const Set1Key k = set1key(sc);
         int n = nontypingcodes(k.code, k.extended, (key.keysym.mod & KMOD_NUM) != 0, codes);
         for (int i = 0; i < n; ++i) console_.push(codes[i]);
+    }
+
+    static void sendtap(void* self, int key, bool down) {
+        static_cast<SdlPlatform*>(self)->sendscan(static_cast<SDL_Scancode>(key), down);
     }
 
     void sendscan(SDL_Scancode sc, bool down) {
@@ -306,11 +447,64 @@ private:
 
     void togglefullscreen() {
         fullscreen_ = !fullscreen_;
-        SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+        if (x11unmanaged(window_)) {
+            // Nobody would carry out the request: the window covers the display by itself.
+            coverdisplay(fullscreen_);
+        } else {
+            SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+        }
+        sizeknown_ = false;
         present();
     }
 
+    void coverdisplay(bool on) {
+        if (on) {
+            SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+            SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+            SDL_Rect b;
+            if (SDL_GetDisplayBounds(std::max(SDL_GetWindowDisplayIndex(window_), 0), &b) != 0)
+                return;
+            SDL_SetWindowBordered(window_, SDL_FALSE);
+            SDL_SetWindowPosition(window_, b.x, b.y);
+            SDL_SetWindowSize(window_, b.w, b.h);
+        } else if (windowed_.w > 0) {
+            SDL_SetWindowBordered(window_, SDL_TRUE);
+            SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
+            SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+        }
+    }
+
+    // The size the picture is laid out for: the window's real one where the system tells it
+    // (asked again after a window event or a switch of full screen, not at every frame), else
+    // the renderer's.
+    void drawablesize(int& w, int& h) {
+        SDL_GetRendererOutputSize(renderer_, &w, &h);
+        if (!sizeknown_) {
+            int ww, wh, pw, ph;
+            realw_ = realh_ = 0;
+            SDL_GetWindowSize(window_, &ww, &wh);
+            // The renderer's pixels per window unit, for displays that scale windows.
+            if (x11windowsize(window_, pw, ph) && ww > 0 && wh > 0) {
+                realw_ = static_cast<int>(int64_t{pw} * w / ww);
+                realh_ = static_cast<int>(int64_t{ph} * h / wh);
+            }
+            sizeknown_ = true;
+        }
+        if (realw_ > 0 && realh_ > 0) {
+            w = std::min(w, realw_);
+            h = std::min(h, realh_);
+        }
+    }
+
+    void shot() {
+        if (!presented_) return;
+        std::string error;
+        const std::string path = saveshot("shots", presentedpage_, presenteddac_, error);
+        if (path.empty()) std::fprintf(stderr, "zr: no picture saved: %s\n", error.c_str());
+    }
+
     std::string title_ = "zr";
+    std::string why_ = "no display";
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
@@ -320,10 +514,21 @@ private:
     const uint8_t* page_ = nullptr;
     const uint8_t* dac_ = nullptr;
     ScanHandler scan_;
+    TapSeparator taps_{sendtap, this};
     ConsoleQueue console_;
     uint8_t presentedpage_[PAGESIZE];
     uint8_t presenteddac_[768];
     bool presented_ = false;
+    WindowOptions options_;
+    Status status_;
+    SDL_Texture* bars_[2] = {};
+    int barw_ = -1, barh_ = -1;
+    int64_t laststatus_ = 0;
+    bool sizeknown_ = false;
+    SDL_Rect windowed_{0, 0, 0, 0};  // where the window was before it covered the display
+    int realw_ = 0, realh_ = 0;
+    bool statusknown_ = false, barsdirty_ = true;
+    static constexpr int64_t STATUSEVERYNS = 200'000'000;
     int64_t origin_ = 0;
     int64_t lastpresent_ = 0;
 };

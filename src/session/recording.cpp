@@ -1,0 +1,143 @@
+#include "session/recording.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+#include "platform/files.h"
+#include "sim/hash.h"
+
+namespace zr {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool digits(const std::string& s, size_t from, size_t n) {
+    if (s.size() < from + n) return false;
+    for (size_t i = from; i < from + n; ++i)
+        if (s[i] < '0' || s[i] > '9') return false;
+    return true;
+}
+
+// The map's name as a file name part: its stem, with anything but letters, digits, '-' and '_'
+// turned into '_'.
+std::string mappart(const std::string& mapname) {
+    std::string stem = mapname;
+    const size_t dot = stem.rfind('.');
+    if (dot != std::string::npos && dot > 0) stem.resize(dot);
+    if (stem.size() > 40) stem.resize(40);
+    for (char& c : stem)
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+              c == '-' || c == '_'))
+            c = '_';
+    return stem.empty() ? "map" : stem;
+}
+
+bool exists(const std::string& path) {
+    std::error_code ec;
+    return fs::exists(fs::symlink_status(path, ec));
+}
+
+}  // namespace
+
+bool gamenamed(const std::string& name) {
+    // YYYY-MM-DD_HHMMSS_MAP.zrr
+    return name.size() > 22 && digits(name, 0, 4) && name[4] == '-' && digits(name, 5, 2) &&
+           name[7] == '-' && digits(name, 8, 2) && name[10] == '_' && digits(name, 11, 6) &&
+           name[17] == '_' && name.compare(name.size() - 4, 4, ".zrr") == 0;
+}
+
+ReplayTarget ReplayTarget::statefolder() {
+    const char* state = std::getenv("XDG_STATE_HOME");
+    // The base directory specification ignores a relative path.
+    if (state != nullptr && state[0] == '/') return folder(std::string(state) + "/zr/replays");
+    const char* home = std::getenv("HOME");
+    if (home != nullptr && home[0] == '/')
+        return folder(std::string(home) + "/.local/state/zr/replays");
+    return none();
+}
+
+std::string ReplayTarget::nextpath(const std::string& mapname, std::time_t when) {
+    ++battles_;
+    if (kind_ == Kind::None) return "";
+    if (kind_ == Kind::Files)
+        return battles_ == 1 ? where_ : where_ + "." + std::to_string(battles_);
+    std::error_code ec;
+    fs::create_directories(where_, ec);
+    std::tm t{};
+    localtime_r(&when, &t);
+    char stamp[80];
+    std::snprintf(stamp, sizeof stamp, "%04d-%02d-%02d_%02d%02d%02d_", t.tm_year + 1900,
+                  t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec);
+    const std::string base = where_ + "/" + stamp + mappart(mapname);
+    std::string path = base + ".zrr";
+    for (int n = 2; exists(path) && n < 1000; ++n) path = base + "-" + std::to_string(n) + ".zrr";
+    return path;
+}
+
+void ReplayTarget::prune() const {
+    if (kind_ != Kind::Folder) return;
+    std::vector<std::string> mine;
+    std::error_code ec;
+    for (fs::directory_iterator it(where_, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (gamenamed(name) && it->is_regular_file(ec)) mine.push_back(name);
+    }
+    if (mine.size() <= size_t(KEEPREPLAYS)) return;
+    // The names begin with the date and time: the oldest sort first.
+    std::sort(mine.begin(), mine.end());
+    for (size_t i = 0; i + KEEPREPLAYS < mine.size(); ++i) fs::remove(where_ + "/" + mine[i], ec);
+}
+
+ReplayWriter::ReplayWriter(BattleStart start, std::string path)
+    : recorder_(std::move(start)), path_(std::move(path)) {}
+
+ReplayWriter::~ReplayWriter() { flush(); }
+
+void ReplayWriter::stepped(const BattleState& s, const FrameInputs& in) {
+    recorder_.stepped(s, in);
+    if (const Replay* r = recorder_.checkpoint()) {
+        // The last checkpoint's write ended long ago (512 frames); the new one is encoded here
+        // and written beside the battle.
+        flush();
+        checkpoint_ = std::thread([this, bytes = encodereplay(*r)] { write(bytes); });
+    }
+}
+
+bool ReplayWriter::finish(BattleEnd how, const BattleState& s) {
+    flush();
+    return write(encodereplay(recorder_.finish(how, s)));
+}
+
+bool ReplayWriter::write(const std::vector<uint8_t>& bytes) {
+    std::string error;
+    if (replacefile(path_, bytes, &error)) return true;
+    if (!failed_) std::fprintf(stderr, "zr: the battle is not recorded: %s\n", error.c_str());
+    failed_ = true;
+    return false;
+}
+
+std::unique_ptr<ReplayWriter> beginrecording(ReplayTarget& target, BattleStart start,
+                                             const std::string& mapfile, const BattleState& first) {
+    const std::string path = target.nextpath(mapfile, std::time(nullptr));
+    if (path.empty()) return nullptr;
+    auto refuse = [](const std::string& why) {
+        std::fprintf(stderr, "zr: the battle is not recorded: %s\n", why.c_str());
+        return nullptr;
+    };
+    ReadResult map = readfile(mapfile, MAXMAPBYTES);
+    if (!map.ok) return refuse(map.error);
+    start.mapname = mapfile.substr(mapfile.rfind('/') + 1);
+    start.map = std::move(map.bytes);
+    start.hash = statehash(first);
+    // The map file may have changed since it was loaded; only a start that rebuilds this very
+    // battle is worth keeping.
+    auto check = std::make_unique<BattleState>();
+    std::string error;
+    if (!buildbattle(start, *check, nullptr, error)) return refuse(error);
+    return std::make_unique<ReplayWriter>(std::move(start), path);
+}
+
+}  // namespace zr

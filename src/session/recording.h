@@ -1,0 +1,79 @@
+// Where the battles of a run are recorded, and the observer that writes one battle's recording
+// while it is played: rewritten whole every few seconds and at its end, so that a kill at any
+// moment leaves no file or a readable one.
+#pragma once
+
+#include <cstdint>
+#include <ctime>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "session/replay.h"
+
+namespace zr {
+
+constexpr int KEEPREPLAYS = 20;
+
+class ReplayTarget {
+public:
+    // Nothing is recorded (tests, tools).
+    static ReplayTarget none() { return ReplayTarget(Kind::None, ""); }
+    // Files named by date, time and map in dir, the oldest of them beyond KEEPREPLAYS removed;
+    // files named otherwise are never touched.
+    static ReplayTarget folder(std::string dir) { return ReplayTarget(Kind::Folder, dir); }
+    // The game's folder: ${XDG_STATE_HOME:-~/.local/state}/zr/replays; none without a home.
+    static ReplayTarget statefolder();
+    // FILE for the first battle of the run, FILE.2, FILE.3... for the next ones.
+    static ReplayTarget files(std::string base) { return ReplayTarget(Kind::Files, base); }
+
+    bool active() const { return kind_ != Kind::None; }
+    // The path of the next battle's recording, made unique in a folder; "" when none.
+    std::string nextpath(const std::string& mapname, std::time_t when);
+    // Removes the game-named recordings of a folder target beyond the newest KEEPREPLAYS.
+    void prune() const;
+
+private:
+    enum class Kind { None, Folder, Files };
+    ReplayTarget(Kind k, std::string where) : kind_(k), where_(std::move(where)) {}
+    Kind kind_;
+    std::string where_;
+    int battles_ = 0;
+};
+
+// Whether a file name is one the game gave a recording (date_time_map.zrr).
+bool gamenamed(const std::string& name);
+
+// Records one battle into one file. A checkpoint's file is written by a thread of its own, so
+// that the frame does not wait for the disk; the end's is written at once, after it.
+class ReplayWriter : public BattleObserver {
+public:
+    ReplayWriter(BattleStart start, std::string path);
+    ~ReplayWriter() override;
+    ReplayWriter(const ReplayWriter&) = delete;
+    ReplayWriter& operator=(const ReplayWriter&) = delete;
+    void stepped(const BattleState& s, const FrameInputs& in) override;
+    // Waits until the last checkpoint's file is written.
+    void flush() {
+        if (checkpoint_.joinable()) checkpoint_.join();
+    }
+    // Writes the whole recording; false (reported once on stderr) when the file could not be.
+    bool finish(BattleEnd how, const BattleState& s);
+    const std::string& path() const { return path_; }
+
+private:
+    bool write(const std::vector<uint8_t>& bytes);
+    ReplayRecorder recorder_;
+    std::thread checkpoint_;
+    std::string path_;
+    bool failed_ = false;
+};
+
+// The recording of a battle about to be played: its start completed with the map file's bytes
+// and name and the first frame's hash, and checked by rebuilding the battle from it. Null, with
+// one line on stderr, when the battle cannot be recorded; the battle is played all the same.
+std::unique_ptr<ReplayWriter> beginrecording(ReplayTarget& target, BattleStart start,
+                                             const std::string& mapfile, const BattleState& first);
+
+}  // namespace zr

@@ -1,0 +1,140 @@
+// What the window says around the picture, for a table of screens: the title line, and the
+// cursors and men that the side panel lists.
+#include "app/gamestatus.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace zr {
+namespace {
+
+std::string title(const Status& s) {
+    char out[256];
+    statustitle(s, out, sizeof out);
+    return out;
+}
+
+struct Screenful {
+    std::unique_ptr<BattleState> battle = std::make_unique<BattleState>();
+    MenuState menu;
+
+    // Cursor n (1..26) at team row, colour, slot.
+    void place(int n, int team, int colour, int slot = 0) {
+        menu.set.tabwherecursor[team][colour][slot] = uint8_t(n);
+    }
+    Status fill(StatusScreen screen) const {
+        Status s;
+        fillstatus(menu, *battle, screen, s);
+        return s;
+    }
+};
+
+TEST(GameStatus, TitlesOfTheSetUpPanels) {
+    Screenful g;
+    g.place(1, 0, 0);
+    g.place(2, 1, 1);
+    struct Case {
+        uint8_t panel;
+        const char* want;
+    };
+    const Case cases[] = {
+        {0,
+         "zr - Cursors: arrows move, A-Z place, Space clears, Tab next panel, Enter play, "
+         "Escape quit"},
+        {1,
+         "zr - People: arrows move, Space people or computer, Tab next panel, Enter play, "
+         "Escape quit"},
+        {2,
+         "zr - Map: Up/Right next map, Down/Left previous, Space first, Tab next panel, Enter "
+         "play, Escape quit"},
+        {3,
+         "zr - Keys: arrows or A-Z choose a cursor, Space defines its keys, Tab next panel, "
+         "Enter play, Escape quit"},
+    };
+    for (const Case& c : cases) {
+        g.menu.caseencours = c.panel;
+        EXPECT_EQ(title(g.fill(StatusScreen::Setup)), c.want);
+    }
+}
+
+TEST(GameStatus, OneTeamRowSaysWhyEnterAndEscapeDoNothing) {
+    Screenful g;
+    struct Case {
+        const char* name;
+        int rows[3];  // team rows of cursors 1..3, -1: not placed
+        bool oneteam;
+    };
+    const Case cases[] = {
+        {"none placed", {-1, -1, -1}, true},
+        {"one row, two colours", {0, 0, -1}, true},
+        {"two rows", {0, 3, -1}, false},
+    };
+    for (const Case& c : cases) {
+        g.menu.set = {};
+        for (int i = 0; i < 3; ++i)
+            if (c.rows[i] >= 0) g.place(i + 1, c.rows[i], i);
+        const Status s = g.fill(StatusScreen::Setup);
+        EXPECT_EQ(s.oneteam, c.oneteam) << c.name;
+        EXPECT_EQ(title(s).find("need cursors in two team rows") != std::string::npos, c.oneteam)
+            << c.name;
+    }
+}
+
+TEST(GameStatus, CursorsInPlayCarryTheirColourAndKeyNames) {
+    Screenful g;
+    g.place(1, 0, 0);
+    g.place(2, 1, 3, 2);
+    g.menu.set.tabkeycursor[0] = {0x48, 0x50, 0x4B, 0x4D, 0x36};  // up, down, left, right, shift
+    g.menu.set.tabkeycursor[1] = {0x11, 0x1F, 0x1E, 0x20, 0x2A};
+    const Status s = g.fill(StatusScreen::Setup);
+    ASSERT_EQ(s.ncursors, 2);
+    const char* names[STATUSCONTROLS];
+    controlnames(s.cursors[0], names);
+    EXPECT_STREQ(names[0], "Up");
+    EXPECT_STREQ(names[1], "Right");
+    EXPECT_STREQ(names[2], "Down");
+    EXPECT_STREQ(names[3], "Left");
+    EXPECT_STREQ(names[4], "RShift");
+    EXPECT_EQ(s.cursors[1].number, 2);
+    EXPECT_STREQ(colourname(s.cursors[1].colour), "yellow");
+    EXPECT_EQ(s.cursors[1].team, 1);
+    controlnames(s.cursors[1], names);
+    EXPECT_STREQ(names[0], "W");
+    EXPECT_STREQ(names[1], "D");
+    EXPECT_STREQ(names[4], "LShift");
+}
+
+TEST(GameStatus, BattleTitlesCountMenAndNameTheWinner) {
+    Screenful g;
+    g.place(1, 0, 0);
+    g.place(2, 1, 2);
+    struct Case {
+        int16_t red, blue;
+        const char* want;
+    };
+    const Case cases[] = {
+        {500, 480, "zr - red 500, blue 480 - Enter set-up, Escape quit"},
+        {0, 980, "zr - blue has won with 980 men - Enter set-up, Escape quit"},
+        {0, 0, "zr - red 0, blue 0 - Enter set-up, Escape quit"},
+    };
+    for (const Case& c : cases) {
+        g.battle->HOWMANY[0] = c.red;
+        g.battle->HOWMANY[2] = c.blue;
+        EXPECT_EQ(title(g.fill(StatusScreen::Battle)), c.want);
+    }
+}
+
+TEST(GameStatus, TitlesNeverOverflow) {
+    Screenful g;
+    for (int n = 1; n <= 24; ++n) g.place(n, (n - 1) / 4, (n - 1) % 6, (n - 1) % 4);
+    Status s = g.fill(StatusScreen::Battle);
+    for (int c = 0; c < STATUSCOLOURS; ++c) s.men[c] = 1000000 + c;
+    char out[24];
+    statustitle(s, out, sizeof out);
+    EXPECT_EQ(std::string(out).size(), sizeof out - 1);
+}
+
+}  // namespace
+}  // namespace zr
