@@ -4,9 +4,9 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <map>
 #include <memory>
 #include <string>
@@ -101,10 +101,16 @@ void keepFresh(benchmark::State& state, Game& g, int& frames) {
     state.ResumeTiming();
 }
 
-using Clock = std::chrono::steady_clock;
-double seconds(Clock::time_point a, Clock::time_point b) {
-    return std::chrono::duration<double>(b - a).count();
-}
+// The time this thread has run: the processor time of the work timed, which time slices given to
+// other work on the machine leave out.
+struct Clock {
+    static double now() {
+        timespec t;
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+    }
+};
+double seconds(double a, double b) { return b - a; }
 
 // One part of the frame timed on its own while the whole battle goes on around it.
 enum class Part { Movement, Sweeps, Drawing };
@@ -180,24 +186,27 @@ void BM_sweeps(benchmark::State& state) {
     state.SetLabel(pathname(path));
 }
 
-// The ratios themselves: frames, bounds and floors measured in turns, in short rounds, keeping
-// each one's fastest round, so that other work on the machine weighs on all alike.
+// The ratios themselves: frames, bounds and floors measured in turns, in many short rounds (about a
+// millisecond, shorter than the scheduler's time slice), keeping each one's fastest round, so that
+// other work on the machine weighs on all alike and a round it did not disturb is likely. Every
+// round replays the same frames from the warmed-up battle.
 struct Ratios {
     double bound, floor;
 };
 
 Ratios frameRatios() {
+    constexpr int ROUND = 10;
     auto block = std::make_unique<bench::BoundBlock>();
     Game& g = battle(160, 100);
     double bestFrame = 1e9, bestBound = 1e9, bestFloor = 1e9;
-    for (int round = 0; round < 40; ++round) {
+    for (int round = 0; round < 400; ++round) {
         restore(g);
         auto t0 = Clock::now();
-        for (int i = 0; i < 100; ++i) g.frame();
+        for (int i = 0; i < ROUND; ++i) g.frame();
         auto t1 = Clock::now();
-        for (int i = 0; i < 100; ++i) bench::boundframe(*block);
+        for (int i = 0; i < ROUND; ++i) bench::boundframe(*block);
         auto t2 = Clock::now();
-        for (int i = 0; i < 100; ++i) bench::floorframe(*block);
+        for (int i = 0; i < ROUND; ++i) bench::floorframe(*block);
         auto t3 = Clock::now();
         bestFrame = std::min(bestFrame, seconds(t0, t1));
         bestBound = std::min(bestBound, seconds(t1, t2));

@@ -162,7 +162,7 @@ struct Step {
     // snapshots of the men as they are visited.
     void run(long w, long h, bool forward, ALLIN16* TAB, int16_t HOWMANY[6]) const {
         int counts[8] = {};
-        uint16_t men[2][MAXROW];
+        uint16_t men[2][MAXROW + 4];  // room for the snapshot's four-at-a-time writes
         uint16_t ahead[2][USEAHEAD ? MAXROW : 1];
         long nmen[2] = {0, 0};
         const long rows = h - 2;

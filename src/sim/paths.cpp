@@ -23,20 +23,22 @@ bool processorruns(VectorPath p) {
 }
 
 VectorPath findwidest() {
+#if ZR_VECTORS
+    __builtin_cpu_init();  // this may run before the library's own start-up code has asked
+#endif
     VectorPath widest = VectorPath::Portable;
     for (VectorPath p : ALLPATHS)
         if (processorruns(p)) widest = p;
     return widest;
 }
 
+// Chosen once as the program starts, before any battle: the frame step only reads it.
+const VectorPath WIDEST = findwidest();
+
 }  // namespace
 
 bool pathavailable(VectorPath p) { return processorruns(p); }
 
-VectorPath widestpath() {
-    // Chosen on first use; later calls only read it.
-    static const VectorPath widest = findwidest();
-    return widest;
-}
+VectorPath widestpath() { return WIDEST; }
 
 }  // namespace zr

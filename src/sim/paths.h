@@ -44,7 +44,7 @@ constexpr int pathbytes(VectorPath p) {
 // Whether this build and this processor can run the path.
 bool pathavailable(VectorPath p);
 
-// The path the game runs: the widest one available, found on first use and fixed from then on.
+// The path the game runs: the widest one available, found as the program starts.
 VectorPath widestpath();
 
 }  // namespace zr

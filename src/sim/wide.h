@@ -24,7 +24,8 @@ void across32(const Across& a, uint16_t* tab);
 void across64(const Across& a, uint16_t* tab);
 
 // The snapshot of n squares side by side (the content byte copied into the snapshot byte) and the
-// list of those holding a man: their numbers, counted from `first`, go to list. Returns how many.
+// list of those holding a man: their numbers, counted from `first`, go to list, which must have
+// room for n + 3 (entries are written four at a time). Returns how many.
 long snapshot16(uint16_t* squares, long n, long first, uint16_t* list);
 long snapshot32(uint16_t* squares, long n, long first, uint16_t* list);
 long snapshot64(uint16_t* squares, long n, long first, uint16_t* list);

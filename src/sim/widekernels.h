@@ -70,6 +70,13 @@ struct Kernels {
         return static_cast<uint16_t>(v - 0x8000) < 0x7FFF ? v : b < a ? b : a;
     }
 
+    // The words of the first n squares of a vector: all ones, the others zero.
+    static V firstsquares(long n) {
+        V m;
+        for (int i = 0; i < WORDS; ++i) m[i] = i / 8 < n ? 0xFFFF : 0;
+        return m;
+    }
+
     static void across(const Across& a, uint16_t* tab) {
         const long w = a.w, h = a.h;
         const V left = lanemask(a.lanes[0]), same = lanemask(a.lanes[1]),
@@ -77,17 +84,38 @@ struct Kernels {
         const V pass = left | same | right;
         const unsigned passbits = a.lanes[0] | a.lanes[1] | a.lanes[2];
         const long before = (a.forward ? -w : w) * 8;  // the row read, in words
+        // The squares from x on, relaxed, from the row as it was before this pass reached it.
+        auto swept = [&](const uint16_t* row, const uint16_t* nb, long x) {
+            const V v = load(row + 8 * x);
+            const V n = (load(nb + 8 * (x - 1)) & left) | (load(nb + 8 * x) & same) |
+                        (load(nb + 8 * (x + 1)) & right);
+            return (relax(v, n) & pass) | (v & ~pass);
+        };
         for (long j = 1; j <= h - 2; ++j) {
             uint16_t* row = tab + (a.forward ? j : h - 1 - j) * w * 8;
             const uint16_t* nb = row + before;
             long x = 1;
-            for (; x + SQUARES <= w - 1; x += SQUARES) {
-                const V v = load(row + 8 * x);
-                const V n = (load(nb + 8 * (x - 1)) & left) | (load(nb + 8 * x) & same) |
-                            (load(nb + 8 * (x + 1)) & right);
-                const V r = relax(v, n);
-                store(row + 8 * x, (r & pass) | (v & ~pass));
+            if (SQUARES > 1 && w - 2 >= SQUARES) {
+                // Stores that straddle two cache lines cost twice: the middle of the row goes
+                // in whole vectors from the first one aligned on a vector, the squares before it
+                // and after the last of them in one unaligned vector each. Every square is
+                // relaxed once, from its value before the pass, and each square of a row depends
+                // only on the row before, so the order within a row does not matter.
+                const long ahead = static_cast<long>(
+                    (BYTES - reinterpret_cast<uintptr_t>(row + 8) % BYTES) % BYTES / 16);
+                const long last = w - 1 - SQUARES;  // the last vector that ends on square w - 2
+                const V head = swept(row, nb, 1);
+                const V tail = swept(row, nb, last);
+                for (x = 1 + ahead; x + SQUARES <= w - 1; x += SQUARES)
+                    store(row + 8 * x, swept(row, nb, x));
+                // The tail vector's squares from x on, then the head's first `ahead`.
+                const V t = firstsquares(x - last);
+                store(row + 8 * last, (load(row + 8 * last) & t) | (tail & ~t));
+                const V hd = firstsquares(ahead);
+                store(row + 8, (head & hd) | (load(row + 8) & ~hd));
+                continue;
             }
+            for (; x + SQUARES <= w - 1; x += SQUARES) store(row + 8 * x, swept(row, nb, x));
             for (; x <= w - 2; ++x)
                 for (int k = 2; k < 8; ++k) {
                     if (!(passbits >> k & 1)) continue;
@@ -97,19 +125,40 @@ struct Kernels {
         }
     }
 
-    // Bit 4i of the result: square i of the vector holds a man.
+    // Bit s of the result: square s of the vector holds a man.
     static unsigned menbits(D t) {
-        if constexpr (BYTES == 16)
+        if constexpr (BYTES == 16) {
             return static_cast<unsigned>(
-                _mm_movemask_ps(_mm_castsi128_ps(reinterpret_cast<__m128i>(t))));
-        else if constexpr (BYTES == 32)
-            return static_cast<unsigned>(
+                       _mm_movemask_ps(_mm_castsi128_ps(reinterpret_cast<__m128i>(t)))) &
+                   1;
+        } else if constexpr (BYTES == 32) {
+            const unsigned m = static_cast<unsigned>(
                 _mm256_movemask_ps(_mm256_castsi256_ps(reinterpret_cast<__m256i>(t))));
-        else
-            return _mm512_test_epi32_mask(reinterpret_cast<__m512i>(t),
-                                          reinterpret_cast<__m512i>(t));
+            return (m & 1) | (m >> 3 & 2);
+        } else {
+            // Bits 0, 4, 8, 12 brought together by one product (no two partial products meet).
+            const unsigned m =
+                _mm512_test_epi32_mask(reinterpret_cast<__m512i>(t), reinterpret_cast<__m512i>(t));
+            return ((m & 0x1111u) * 0x1248u) >> 12 & 0xF;
+        }
     }
 
+    // For each set of four squares (bit s: square s holds a man), the places of its men packed in
+    // 16-bit slots, the first man lowest, and how many there are.
+    struct Places {
+        uint64_t at[16];
+        uint8_t count[16];
+    };
+    static constexpr Places places() {
+        Places p{};
+        for (unsigned m = 0; m < 16; ++m)
+            for (unsigned q = 0; q < 4; ++q)
+                if (m >> q & 1) p.at[m] |= uint64_t{q} << (16 * p.count[m]++);
+        return p;
+    }
+    static constexpr Places PLACES = places();
+
+    // The list gets four entries at a time, so it must have room for three more than n.
     static long snapshot(uint16_t* squares, long n, long first, uint16_t* list) {
         // The first four bytes of a square as one 32-bit lane: health, content, snapshot, map.
         D content, keep, menmask;
@@ -120,17 +169,19 @@ struct Kernels {
             menmask[i] = head ? 0xC000u : 0u;  // content bytes 0x40..0xFF
         }
         long count = 0, i = 0;
-        for (; i + SQUARES <= n; i += SQUARES) {
-            D d;
-            std::memcpy(&d, squares + 8 * i, BYTES);
-            const D out = (d & keep) | ((d & content) << 8);
-            std::memcpy(squares + 8 * i, &out, BYTES);
-            const D men = reinterpret_cast<D>((d & menmask) != 0);
-            const unsigned bits = menbits(men);
-            for (int s = 0; s < SQUARES; ++s) {
-                list[count] = static_cast<uint16_t>(first + i + s);
-                count += bits >> (4 * s) & 1;
+        for (; i + 4 <= n; i += 4) {
+            unsigned men = 0;
+            for (int v = 0; v < 4 / SQUARES; ++v) {
+                uint16_t* at = squares + 8 * (i + v * SQUARES);
+                D d;
+                std::memcpy(&d, at, BYTES);
+                const D out = (d & keep) | ((d & content) << 8);
+                std::memcpy(at, &out, BYTES);
+                men |= menbits(reinterpret_cast<D>((d & menmask) != 0)) << (v * SQUARES);
             }
+            const uint64_t places = PLACES.at[men] + uint64_t(first + i) * 0x0001000100010001ull;
+            std::memcpy(list + count, &places, 8);
+            count += PLACES.count[men];
         }
         for (; i < n; ++i) {
             uint8_t* b = reinterpret_cast<uint8_t*>(squares + 8 * i);
