@@ -71,7 +71,8 @@ viewablewindow() {
     # A backend that does not name its process on its windows is found by the name alone.
     [ -n "$candidates" ] ||
         candidates=$(xdotool search --onlyvisible --name '^zr$' 2>/dev/null) || candidates=
-    for w in $candidates; do
+    # The newest first: window numbers of one client only grow, and a replaced window may linger.
+    for w in $(printf '%s\n' $candidates | sort -rn); do
         [ "$(xdotool getwindowname "$w" 2>/dev/null)" = zr ] || continue
         echo "$w"
         return 0
@@ -79,7 +80,9 @@ viewablewindow() {
     return 1
 }
 
-# findwindow PID: waits for the program's window, gives it the focus and sets $wid.
+# findwindow PID: waits for the program's window, gives it the focus and sets $wid. The backend
+# may replace its first window by another as it sets up its drawing: once the program shows that
+# it is ready, the window is found again (and the pictures taken meanwhile find it themselves).
 findwindow() {
     local pid=$1
     wid=
@@ -104,6 +107,7 @@ startshowcase() {
     apppid=$!
     findwindow "$apppid"
     waitline "$work/err" ready
+    findwindow "$apppid"
 }
 
 # waitprogram: waits for the program to end; sets $status to its exit status.
@@ -118,8 +122,15 @@ waitshowcase() { waitprogram; }
 # The window's picture in FILE, and its colours in FILE.colours ("#RRGGBB" words), retried
 # through X errors while the window changes.
 takeshot() {
-    import -window "$wid" "$1" 2>/dev/null &&
+    if import -window "$wid" "$1" 2>/dev/null; then
         convert "$1" -format %c histogram:info:- >"$1.colours" 2>/dev/null
+        return
+    fi
+    # A window replaced since it was found: the new one for the next try.
+    if [ -n "$apppid" ] && ! xdotool getwindowname "$wid" >/dev/null 2>&1; then
+        findwindow "$apppid"
+    fi
+    return 1
 }
 shot() { waituntil takeshot "$1" || fail "cannot take a picture of the window"; }
 # shows FILE PATTERN: a fresh picture of the window has a colour matching the pattern.

@@ -47,9 +47,14 @@ END
 # Asked again until it holds: a size the backend was still settling when the window appeared
 # may come after ours.
 resized() {
-    [ "$(xdotool getwindowgeometry "$wid" | sed -n 's/.*Position: \([0-9,]*\).*/\1/p;s/.*Geometry: //p' |
-        tr '\n' ' ')" = "0,0 1200x720 " ] && return
-    xdotool windowmove "$wid" 0 0 windowsize "$wid" 1200 720
+    local geometry
+    if ! geometry=$(xdotool getwindowgeometry "$wid" 2>/dev/null); then
+        findwindow "$apppid"
+        return 1
+    fi
+    [ "$(sed -n 's/.*Position: \([0-9,]*\).*/\1/p;s/.*Geometry: //p' <<<"$geometry" | tr '\n' ' ')" = \
+        "0,0 1200x720 " ] && return
+    xdotool windowmove "$wid" 0 0 windowsize "$wid" 1200 720 2>/dev/null || true
     return 1
 }
 waituntil resized || fail "the window was not resized"
