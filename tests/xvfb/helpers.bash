@@ -100,7 +100,8 @@ waitline() {
     waituntil haslines "$@" || fail "no line '$2' in $(basename "$1"): $(cat "$1")"
 }
 
-# Starts zr-showcase with the given arguments, its output in $work/out, and waits for its window
+# Starts zr-showcase with the given arguments (its --exit-after is a safety net only, longer than
+# any wait: the tests end it themselves), its output in $work/out, and waits for its window
 # and for its keyboard; sets $apppid and $wid.
 startshowcase() {
     env "${programenv[@]}" "$bin/zr-showcase" "$@" >"$work/out" 2>"$work/err" &

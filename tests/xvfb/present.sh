@@ -2,7 +2,7 @@
 # is resized.
 . "$(dirname "$0")/helpers.bash"
 startx
-startshowcase --page 2 --exit-after 30
+startshowcase --page 2 --exit-after 600
 
 geometry=$(xdotool getwindowgeometry "$wid" | sed -n 's/.*Geometry: //p')
 [ "$geometry" = 960x720 ] || fail "window is $geometry, not three times 320x240 on a 1280x1024 screen"
@@ -78,7 +78,7 @@ waitshowcase
 
 # The shown page is live while a key is awaited: a block drawn into it appears, and so does a
 # new colour table, with no other call. The block is page 20..39 x 150..169 in the blue quadrant.
-startshowcase --console --page 2 --exit-after 60
+startshowcase --console --page 2 --exit-after 600
 xdotool windowmove "$wid" 0 0
 waitpixel "$work/before.png" 90 575 "$BLUE"
 check "$work/before.png" <<END
