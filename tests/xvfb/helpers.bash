@@ -38,7 +38,7 @@ fail() {
 
 # How long a wait may take at most, in seconds: generous, for loaded machines and the sanitizer
 # build. A wait that is met returns at once, so a long limit costs nothing when all is well.
-WAITLIMIT=${ZR_WAIT_LIMIT:-60}
+WAITLIMIT=${ZR_WAIT_LIMIT:-180}
 
 # waituntil COMMAND...: runs the command until it succeeds; false after WAITLIMIT seconds.
 waituntil() {
