@@ -1,6 +1,10 @@
 #include "menus/mapchoice.h"
 
 #include <climits>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
 
 #include "display/palette.h"
 #include "menuplatform.h"
@@ -48,6 +52,12 @@ protected:
 
     void SetUp() override {
         MenuTest::SetUp();
+        writemaps();
+    }
+
+    // The maps of every test, written anew in an emptied folder.
+    void writemaps() {
+        for (const auto& e : std::filesystem::directory_iterator(".")) std::filesystem::remove(e);
         writemap("zrtab1.pcx", 60, 40, 48, 4);
         writemap("ZRTAB15.PCX", 0, 0);
         writemap("zrtab2.pcx", 150, 90, 50, 8);
@@ -161,6 +171,61 @@ TEST_F(MapChoiceTest, StepsNeverWrapAround) {
         set.chosentab = c.start;
         bool loads = c.tab < 0;
         runsteps({{c.keys, c.tab, 60, loads}});
+    }
+}
+
+// Maps that come, go or change while the panel is open: after the next step the map shown and
+// the map number name the same map, which a fresh search finds at that number.
+TEST_F(MapChoiceTest, ChangedFolderNeverLeavesPreviewAndNumberApart) {
+    struct Case {
+        const char* what;
+        int16_t from;                  // the map shown before
+        std::function<void()> change;  // made to the folder meanwhile
+        int16_t step;                  // +1: Right, -1: Left
+        int16_t tab;                   // the number after the step
+        int16_t width;                 // the width of the map shown after it
+    };
+    const Case cases[] = {
+        {"the last map deleted, then Right", 2, [] { std::filesystem::remove("zrtab3.pcx"); }, 1, 1,
+         150},
+        {"the map before deleted, then Right past the end", 1,
+         [] { std::filesystem::remove("zrtab1.pcx"); }, 1, 1, 10},
+        {"the map shown deleted, then Left", 2, [] { std::filesystem::remove("zrtab3.pcx"); }, -1,
+         1, 150},
+        {"a broken file mended before the map shown", 2, [] { writemap("ZRTAB15.PCX", 30, 20); }, 1,
+         3, 10},
+        {"the next map broken in place", 0,
+         [] { std::ofstream("zrtab2.pcx", std::ios::binary | std::ios::trunc) << "broken"; }, 1, 1,
+         10},
+        {"a map added after the last", 2, [] { writemap("zrtab4.pcx", 40, 30); }, 1, 3, 40},
+        {"every map deleted", 1,
+         [] {
+             for (const char* name : {"zrtab1.pcx", "zrtab2.pcx", "zrtab3.pcx"})
+                 std::filesystem::remove(name);
+         },
+         1, 0, 150},  // nothing left to show: the last map loaded stays
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writemaps();
+        st = MenuState{};
+        set.chosentab = c.from;
+        ASSERT_EQ(choseindir(m), 1);
+        c.change();
+        set.chosentab = int16_t(set.chosentab + c.step);
+        choseindir(m);
+        EXPECT_EQ(set.chosentab, c.tab);
+        EXPECT_EQ(battle->sizex, c.width);
+        const int16_t count = countmaps();
+        if (count == 0) continue;
+        EXPECT_LT(set.chosentab, count);
+        // What a fresh search loads for that number.
+        MenuState fresh;
+        fresh.set.chosentab = set.chosentab;
+        auto freshbattle = std::make_unique<BattleState>();
+        Menus other{fresh, *screen, pal, *freshbattle, keys};
+        ASSERT_EQ(choseindir(other), 1);
+        EXPECT_EQ(freshbattle->sizex, battle->sizex);
     }
 }
 

@@ -32,6 +32,7 @@ startgame() {
     findwindow "$apppid"
     # The set-up screen is up: the menu reads the keys.
     waituntil shows "$work/start.png" "$frame" || fail "no set-up screen"
+    findwindow "$apppid"
 }
 
 # The frame lines of the set-up screen (palette index 2) as the window shows them.

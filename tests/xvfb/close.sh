@@ -11,7 +11,7 @@ out=$(env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 "$bin/zr-showcase" 2
 startx
 
 for mode in scan console; do
-    args=(--exit-after 60)
+    args=(--exit-after 600)
     [ "$mode" = console ] && args+=(--console)
 
     startshowcase "${args[@]}"

@@ -38,7 +38,7 @@ fail() {
 
 # How long a wait may take at most, in seconds: generous, for loaded machines and the sanitizer
 # build. A wait that is met returns at once, so a long limit costs nothing when all is well.
-WAITLIMIT=${ZR_WAIT_LIMIT:-60}
+WAITLIMIT=${ZR_WAIT_LIMIT:-180}
 
 # waituntil COMMAND...: runs the command until it succeeds; false after WAITLIMIT seconds.
 waituntil() {
@@ -72,7 +72,9 @@ viewablewindow() {
     [ -n "$candidates" ] ||
         candidates=$(xdotool search --onlyvisible --name '^zr( - |$)' 2>/dev/null) || candidates=
     local name
-    for w in $candidates; do
+    # The newest first: window numbers of one client only grow, and a replaced window may linger.
+    for w in $(printf '%s
+' $candidates | sort -rn); do
         name=$(xdotool getwindowname "$w" 2>/dev/null) || continue
         [ "$name" = zr ] || [[ "$name" == "zr - "* ]] || continue
         echo "$w"
@@ -81,7 +83,9 @@ viewablewindow() {
     return 1
 }
 
-# findwindow PID: waits for the program's window, gives it the focus and sets $wid.
+# findwindow PID: waits for the program's window, gives it the focus and sets $wid. The backend
+# may replace its first window by another as it sets up its drawing: once the program shows that
+# it is ready, the window is found again (and the pictures taken meanwhile find it themselves).
 findwindow() {
     local pid=$1
     wid=
@@ -99,13 +103,15 @@ waitline() {
     waituntil haslines "$@" || fail "no line '$2' in $(basename "$1"): $(cat "$1")"
 }
 
-# Starts zr-showcase with the given arguments, its output in $work/out, and waits for its window
+# Starts zr-showcase with the given arguments (its --exit-after is a safety net only, longer than
+# any wait: the tests end it themselves), its output in $work/out, and waits for its window
 # and for its keyboard; sets $apppid and $wid.
 startshowcase() {
     env "${programenv[@]}" "$bin/zr-showcase" "$@" >"$work/out" 2>"$work/err" &
     apppid=$!
     findwindow "$apppid"
     waitline "$work/err" ready
+    findwindow "$apppid"
 }
 
 # waitprogram: waits for the program to end; sets $status to its exit status.
@@ -120,8 +126,15 @@ waitshowcase() { waitprogram; }
 # The window's picture in FILE, and its colours in FILE.colours ("#RRGGBB" words), retried
 # through X errors while the window changes.
 takeshot() {
-    import -window "$wid" "$1" 2>/dev/null &&
+    if import -window "$wid" "$1" 2>/dev/null; then
         convert "$1" -format %c histogram:info:- >"$1.colours" 2>/dev/null
+        return
+    fi
+    # A window replaced since it was found: the new one for the next try.
+    if [ -n "$apppid" ] && ! xdotool getwindowname "$wid" >/dev/null 2>&1; then
+        findwindow "$apppid"
+    fi
+    return 1
 }
 shot() { waituntil takeshot "$1" || fail "cannot take a picture of the window"; }
 # shows FILE PATTERN: a fresh picture of the window has a colour matching the pattern.

@@ -6,7 +6,7 @@ startx
 # Scan mode. One key; two keys down at once; grey keys with their E0h prefix (up arrow, keypad
 # Enter, Insert); F11, which also switches full screen; a key held long enough to repeat;
 # Escape, which ends the program.
-startshowcase --exit-after 60
+startshowcase --exit-after 600
 xdotool key a
 xdotool keydown a keydown s keyup a keyup s
 xdotool key Up KP_Enter Insert F11
@@ -23,7 +23,7 @@ want='^1e 9e 1e 1f 9e 9f e0 48 e0 c8 e0 1c e0 9c e0 52 e0 d2 57 d7 20 (20 ){3,}a
 
 # The console read: letters as typed, Tab, Enter, 0 then the scan code for the arrows (also the
 # keypad's while Num Lock is off) and F11, Space, and Escape, which ends the program.
-startshowcase --console --exit-after 60
+startshowcase --console --exit-after 600
 xdotool key a shift+z Tab Return Up KP_Left space F11 Escape
 waitshowcase
 [ "$status" = 0 ] || fail "zr-showcase ended with status $status"
@@ -32,7 +32,7 @@ got=$(tr '\n' ' ' <"$work/out")
 
 # Strokes still waiting when scan mode is entered are thrown away: b and c, typed with a, are
 # not read after scan mode ends; d is seen in scan mode, x by the console read after it.
-startshowcase --key-panel --exit-after 60
+startshowcase --key-panel --exit-after 600
 xdotool key a b c
 waitline "$work/err" scan
 xdotool key d Escape

@@ -2,7 +2,7 @@
 # is resized.
 . "$(dirname "$0")/helpers.bash"
 startx
-startshowcase --page 2 --exit-after 30
+startshowcase --page 2 --exit-after 600
 
 geometry=$(xdotool getwindowgeometry "$wid" | sed -n 's/.*Geometry: //p')
 [ "$geometry" = 960x720 ] || fail "window is $geometry, not three times 320x240 on a 1280x1024 screen"
@@ -47,9 +47,14 @@ END
 # Asked again until it holds: a size the backend was still settling when the window appeared
 # may come after ours.
 resized() {
-    [ "$(xdotool getwindowgeometry "$wid" | sed -n 's/.*Position: \([0-9,]*\).*/\1/p;s/.*Geometry: //p' |
-        tr '\n' ' ')" = "0,0 1200x720 " ] && return
-    xdotool windowmove "$wid" 0 0 windowsize "$wid" 1200 720
+    local geometry
+    if ! geometry=$(xdotool getwindowgeometry "$wid" 2>/dev/null); then
+        findwindow "$apppid"
+        return 1
+    fi
+    [ "$(sed -n 's/.*Position: \([0-9,]*\).*/\1/p;s/.*Geometry: //p' <<<"$geometry" | tr '\n' ' ')" = \
+        "0,0 1200x720 " ] && return
+    xdotool windowmove "$wid" 0 0 windowsize "$wid" 1200 720 2>/dev/null || true
     return 1
 }
 waituntil resized || fail "the window was not resized"
@@ -73,7 +78,7 @@ waitshowcase
 
 # The shown page is live while a key is awaited: a block drawn into it appears, and so does a
 # new colour table, with no other call. The block is page 20..39 x 150..169 in the blue quadrant.
-startshowcase --console --page 2 --exit-after 60
+startshowcase --console --page 2 --exit-after 600
 xdotool windowmove "$wid" 0 0
 waitpixel "$work/before.png" 90 575 "$BLUE"
 check "$work/before.png" <<END

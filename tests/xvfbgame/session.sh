@@ -27,6 +27,7 @@ green='#00([0-9a-f]{2})00 '
 inbattle() { lacks "$1" "$frame" && grep -Eqi "$red" "$1.colours" && grep -Eqi "$green" "$1.colours"; }
 
 waituntil shows "$work/setup.png" "$frame" || fail "no set-up screen in the window"
+findwindow "$apppid"
 
 xdotool key Return
 waituntil inbattle "$work/battle1.png" || fail "no battle after Enter"

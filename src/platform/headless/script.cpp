@@ -99,6 +99,11 @@ ScriptParse parsescript(const std::string& text) {
                             std::to_string(MAXFRAMES) + " in all";
                 return out;
             }
+            // No line makes more steps than it has bytes, and the ticks are bounded: room for
+            // every step to come, made once, so that the list is never copied into one twice as
+            // large.
+            if (out.steps.capacity() - out.steps.size() < size_t(n))
+                out.steps.reserve(out.steps.size() + size_t(MAXFRAMES - (total - n)) + text.size());
             out.steps.insert(out.steps.end(), static_cast<size_t>(n), {ScriptStep::Tick, {}, {}});
         } else if (command == "shot") {
             if (!validshotname(argument)) {
