@@ -62,7 +62,7 @@ startx() {
     export DISPLAY=:$(head -1 "$work/display")
 }
 
-# A window of the process that is mapped and named zr. The backend makes and drops helper
+# A window of the process that is mapped and named zr (or "zr - " and the game's status). The backend makes and drops helper
 # windows before the real one, so a window listed a moment ago may be gone when it is looked at
 # (BadWindow): every failure of the X tools here means "not yet", and the caller tries again.
 viewablewindow() {
@@ -70,9 +70,9 @@ viewablewindow() {
     candidates=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null) || candidates=
     # A backend that does not name its process on its windows is found by the name alone.
     [ -n "$candidates" ] ||
-        candidates=$(xdotool search --onlyvisible --name '^zr$' 2>/dev/null) || candidates=
+        candidates=$(xdotool search --onlyvisible --name '^zr( - |$)' 2>/dev/null) || candidates=
     for w in $candidates; do
-        [ "$(xdotool getwindowname "$w" 2>/dev/null)" = zr ] || continue
+        case "$(xdotool getwindowname "$w" 2>/dev/null)" in zr | "zr - "*) ;; *) continue ;; esac
         echo "$w"
         return 0
     done
