@@ -64,7 +64,8 @@ startx() {
 
 # A window of the process that is mapped and named zr, or "zr - " and the game's status. The
 # backend makes and drops helper windows before the real one, so a window listed a moment ago may
-# be gone when it is looked at (BadWindow): every failure of the X tools here means "not yet", and the caller tries again.
+# be gone when it is looked at (BadWindow): every failure of the X tools here means "not yet", and
+# the caller tries again.
 viewablewindow() {
     local pid=$1 candidates w
     candidates=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null) || candidates=
@@ -73,8 +74,7 @@ viewablewindow() {
         candidates=$(xdotool search --onlyvisible --name '^zr( - |$)' 2>/dev/null) || candidates=
     local name
     # The newest first: window numbers of one client only grow, and a replaced window may linger.
-    for w in $(printf '%s
-' $candidates | sort -rn); do
+    for w in $(printf '%s\n' $candidates | sort -rn); do
         name=$(xdotool getwindowname "$w" 2>/dev/null) || continue
         [ "$name" = zr ] || [[ "$name" == "zr - "* ]] || continue
         echo "$w"
