@@ -48,10 +48,14 @@ TEST(PcxWrite, RunsStopAtRowEndsAndAt63AndHighValuesAlwaysCarryACount) {
     const auto out = encodepcx(pic.pixels.data(), pic.palette.data());
 
     std::vector<uint8_t> want = {5, 0xC1, 0xC0, 0xC1, 0xFF};
-    for (int i = 0; i < 5; ++i) want.insert(want.end(), {0xFF, 7});
-    want.insert(want.end(), {0xC2, 7});
-    for (int i = 0; i < 5; ++i) want.insert(want.end(), {0xFF, 7});
-    want.insert(want.end(), {0xC5, 7});
+    const auto run = [&want](uint8_t count, uint8_t value) {
+        want.push_back(count);
+        want.push_back(value);
+    };
+    for (int i = 0; i < 5; ++i) run(0xFF, 7);
+    run(0xC2, 7);
+    for (int i = 0; i < 5; ++i) run(0xFF, 7);
+    run(0xC5, 7);
     ASSERT_GE(out.size(), 128 + want.size());
     EXPECT_EQ(std::vector<uint8_t>(out.begin() + 128, out.begin() + 128 + long(want.size())), want);
 
