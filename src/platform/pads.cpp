@@ -79,12 +79,14 @@ int menustroke(PadButton b) {
 
 constexpr int MENUARROWS[4] = {SCANUP, SCANRIGHT, SCANDOWN, SCANLEFT};
 
-bool parseint(const std::string& s, int low, int high, int* out) {
+// A whole number within [low, high], which fits the field it goes to.
+template <typename T>
+bool parseint(const std::string& s, int low, int high, T* out) {
     int v = 0;
     const char* last = s.data() + s.size();
     const auto [end, err] = std::from_chars(s.data(), last, v);
     if (err != std::errc() || end != last || s.empty() || v < low || v > high) return false;
-    *out = v;
+    *out = T(v);
     return true;
 }
 

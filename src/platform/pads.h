@@ -118,11 +118,12 @@ private:
 
 // A pad command of the scripts (and of the test pads of the SDL backend): `plug N`, `unplug N`,
 // `pad N BUTTON down|up`, `padtap N BUTTON`, `stick N X Y`.
+// Small, because a script holds one in each of its steps (up to a million).
 struct PadCommand {
-    enum Kind { Plug, Unplug, Down, Up, Tap, Stick } kind = Plug;
-    int pad = 0;
+    enum Kind : uint8_t { Plug, Unplug, Down, Up, Tap, Stick } kind = Plug;
+    int8_t pad = 0;
     PadButton button = PadButton::A;
-    int x = 0, y = 0;
+    int16_t x = 0, y = 0;  // the stick, -32768..32767 each
 };
 bool ispadcommand(std::string_view command);
 // The words of one line, the command first; nothing, with a message in `error`, when they are not

@@ -15,7 +15,7 @@ namespace zr {
 // is one refresh of the display. `key X` is down X, one tick, up X; `frames N` is N ticks. A pad
 // command takes no time either; `padtap N B` is a press, one tick and a release, like `key`.
 struct ScriptStep {
-    enum Kind { Down, Up, Tick, Shot, Dump, Pad } kind;
+    enum Kind : uint8_t { Down, Up, Tick, Shot, Dump, Pad } kind;
     ScriptKey key;     // Down, Up
     std::string name;  // Shot, Dump
     PadCommand pad{};  // Pad
