@@ -22,14 +22,16 @@ fail() {
   exit 1
 }
 
-# waituntil COMMAND...: true once the command succeeds, tried every 0.1 s for up to 30 s.
+# waituntil COMMAND...: true once the command succeeds; false after WAITLIMIT seconds, counted by
+# the clock, so that slow tries on a loaded machine do not stretch it, and generous, because a
+# wait that is met returns at once.
+WAITLIMIT=${ZR_WAIT_LIMIT:-60}
 waituntil() {
-  local i
-  for i in $(seq 300); do
-    "$@" && return 0
-    sleep 0.1
+  local deadline=$((SECONDS + WAITLIMIT))
+  until "$@"; do
+    ((SECONDS < deadline)) || return 1
+    sleep 0.05
   done
-  return 1
 }
 
 # startscreen WxH: Xvfb on a free display with a screen of that size; exports DISPLAY.
