@@ -32,12 +32,12 @@ bool isnumberin(std::string_view v, int low, int high) {
 }
 
 // Each addition that the player switches on in the file has its line here.
-const std::vector<OptionSpec>& knownoptions() {
+const std::vector<OptionRule>& knownoptions() {
     static const auto islevel = [](std::string_view v) {
         ComputerLevel level;
         return parselevel(v, level);
     };
-    static const std::vector<OptionSpec> table = {
+    static const std::vector<OptionRule> table = {
         // Who steers colour N: people (off) or the computer at a level; the set-up screen's
         // people panel sets them.
         {"computer.0", "off, easy, normal or hard", islevel},
@@ -57,14 +57,14 @@ const std::vector<OptionSpec>& knownoptions() {
     return table;
 }
 
-const OptionSpec* PortOptions::spec(std::string_view name) const {
-    for (const OptionSpec& o : *known_)
+const OptionRule* PortOptions::rule(std::string_view name) const {
+    for (const OptionRule& o : *known_)
         if (name == o.name) return &o;
     return nullptr;
 }
 
 PortOptions PortOptions::parse(std::string_view text, std::vector<std::string>& warnings,
-                               const std::vector<OptionSpec>& known) {
+                               const std::vector<OptionRule>& known) {
     PortOptions o(known);
     size_t lineno = 0;
     while (!text.empty()) {
@@ -82,7 +82,7 @@ PortOptions PortOptions::parse(std::string_view text, std::vector<std::string>& 
             } else {
                 const std::string_view name = trim(body.substr(0, eq));
                 const std::string_view value = trim(body.substr(eq + 1));
-                const OptionSpec* s = o.spec(name);
+                const OptionRule* s = o.rule(name);
                 if (s == nullptr) {
                     warnings.push_back(where + ": unknown option " + shown(name));
                 } else if (!s->valid(value)) {
@@ -100,7 +100,7 @@ PortOptions PortOptions::parse(std::string_view text, std::vector<std::string>& 
 }
 
 PortOptions PortOptions::read(const std::string& path, std::vector<std::string>& warnings,
-                              const std::vector<OptionSpec>& known) {
+                              const std::vector<OptionRule>& known) {
     // No file is no options: the game plays as the original did.
     struct stat st;
     if (::lstat(path.c_str(), &st) != 0 && errno == ENOENT) return PortOptions(known);
@@ -139,7 +139,7 @@ bool PortOptions::getbool(std::string_view name, bool fallback) const {
 }
 
 bool PortOptions::set(std::string_view name, std::string_view value) {
-    const OptionSpec* s = spec(name);
+    const OptionRule* s = rule(name);
     if (s == nullptr || !s->valid(value)) return false;
     const std::string text = std::string(name) + " = " + std::string(value);
     for (auto it = lines_.rbegin(); it != lines_.rend(); ++it)

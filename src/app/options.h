@@ -15,12 +15,12 @@ constexpr const char* OPTIONSNAME = "zr.cfg";
 constexpr size_t OPTIONSLIMIT = 64 * 1024;  // far more than any real options file
 
 // What a known option accepts; the table of known options is in options.cpp.
-struct OptionSpec {
+struct OptionRule {
     const char* name;
     const char* values;  // for people: what may follow '='
     bool (*valid)(std::string_view value);
 };
-const std::vector<OptionSpec>& knownoptions();
+const std::vector<OptionRule>& knownoptions();
 
 // Checks for the values of the table's options.
 bool isyesno(std::string_view v);
@@ -28,15 +28,15 @@ bool isnumberin(std::string_view v, int low, int high);
 
 class PortOptions {
 public:
-    explicit PortOptions(const std::vector<OptionSpec>& known = knownoptions()) : known_(&known) {}
+    explicit PortOptions(const std::vector<OptionRule>& known = knownoptions()) : known_(&known) {}
 
     // Reads `path`; a missing file is an empty set of options. Problems (an unreadable or oversized
     // file, unknown names, bad values) are appended to `warnings`, one line each.
     static PortOptions read(const std::string& path, std::vector<std::string>& warnings,
-                            const std::vector<OptionSpec>& known = knownoptions());
+                            const std::vector<OptionRule>& known = knownoptions());
     // Parses the text of a file, as read() does.
     static PortOptions parse(std::string_view text, std::vector<std::string>& warnings,
-                             const std::vector<OptionSpec>& known = knownoptions());
+                             const std::vector<OptionRule>& known = knownoptions());
 
     // The value of a known option as the file gives it, or `fallback`.
     std::string get(std::string_view name, std::string_view fallback = {}) const;
@@ -53,14 +53,14 @@ public:
     bool write(const std::string& path, std::string* error) const;
 
 private:
-    const OptionSpec* spec(std::string_view name) const;
+    const OptionRule* rule(std::string_view name) const;
 
     struct Line {
         std::string text;  // the line as read (or as set)
         std::string name;  // a valid option's name, else empty
         std::string value;
     };
-    const std::vector<OptionSpec>* known_;
+    const std::vector<OptionRule>* known_;
     std::vector<Line> lines_;
 };
 

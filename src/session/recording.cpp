@@ -51,7 +51,7 @@ bool gamenamed(const std::string& name) {
 
 ReplayTarget ReplayTarget::statefolder() {
     const char* state = std::getenv("XDG_STATE_HOME");
-    // The base directory specification ignores a relative path.
+    // XDG folders are taken only as absolute paths; a relative one is ignored.
     if (state != nullptr && state[0] == '/') return folder(std::string(state) + "/zr/replays");
     const char* home = std::getenv("HOME");
     if (home != nullptr && home[0] == '/')

@@ -10,7 +10,7 @@
 namespace zr {
 namespace {
 
-const std::vector<OptionSpec> known = {
+const std::vector<OptionRule> known = {
     {"window.scale", "0..16", [](std::string_view v) { return isnumberin(v, 0, 16); }},
     {"status.panel", "yes or no", isyesno},
 };
