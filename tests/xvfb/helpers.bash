@@ -6,13 +6,12 @@ set -euo pipefail
 bin=${ZR_BIN_DIR:?ZR_BIN_DIR is not set}
 # In the sanitizer build the leak check stays on; the desktop libraries that SDL loads keep blocks
 # of their own to the end, and only those are let pass (tests/lsan.supp). A suppression names a
-# library, but SDL unloads the OpenGL libraries before the check, which leaves their blocks with
-# frames no module owns: the programs under test keep them loaded (`env "${programenv[@]}"`),
-# and their stacks are taken whole, through the libraries' frames without frame pointers.
-case ${LSAN_OPTIONS:-} in
-    *suppressions=*) ;;
-    *) export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=${ZR_SOURCE_DIR:?}/tests/lsan.supp:print_suppressions=0" ;;
-esac
+# library, and SDL unloads the OpenGL libraries before the check: their blocks are then reported
+# from frames no module owns, and blocks only their data still pointed to as leaked. So the
+# programs under test keep those libraries loaded to the end (`env "${programenv[@]}"`), as a
+# program that does not close them would.
+[[ ${LSAN_OPTIONS:-} =~ (^|:)suppressions= ]] ||
+    export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=${ZR_SOURCE_DIR:?}/tests/lsan.supp:print_suppressions=0"
 programenv=()
 # sanitized PROGRAM: the program is built with AddressSanitizer.
 sanitized() { ldd "$1" 2>/dev/null | grep -q libasan; }
@@ -30,7 +29,7 @@ keptlibraries() {
 }
 if sanitized "$bin/zr-showcase"; then
     programenv=(LD_PRELOAD="$(keptlibraries)"
-        ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0:fast_unwind_on_malloc=0")
+        ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0")
 fi
 work=$(mktemp -d)
 xpid=
@@ -82,22 +81,23 @@ startx() {
 }
 startscreen() { startx "$@"; }
 
-# viewablewindow PID: a window of the process that is mapped and named zr, or "zr - " and the
-# game's status. The backend makes and drops helper windows before the real one, so a window
-# listed a moment ago may be gone when it is looked at (BadWindow): every failure of the X tools
-# here means "not yet", and the caller tries again.
+# viewablewindow PID: a window of the process, or of a process it started (a launcher's), that is
+# mapped and named zr, or "zr - " and the game's status. The backend makes and drops helper
+# windows before the real one, so a window listed a moment ago may be gone when it is looked at
+# (BadWindow): every failure of the X tools here means "not yet", and the caller tries again.
+# Never by the name alone: a test may show two games at once.
 zrname() { [ "$1" = zr ] || [[ "$1" == "zr - "* ]]; }
+family() {
+    ps -e -o pid=,ppid= | awk -v root="$1" '
+        { parent[$1] = $2 }
+        END { for (p in parent) for (q = p; q != "" && q > 1; q = parent[q]) if (q == root) { print p; break } }'
+}
 viewablewindow() {
-    local pid=$1 candidates w name
-    candidates=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null) || candidates=
-    # The newest first: window numbers of one client only grow, and a replaced window may linger.
-    for w in $(printf '%s\n' $candidates | sort -rn); do
-        name=$(xdotool getwindowname "$w" 2>/dev/null) || continue
-        zrname "$name" && echo "$w" && return 0
+    local pid candidates= w name
+    for pid in $(family "$1"); do
+        candidates+=" $(xdotool search --onlyvisible --pid "$pid" 2>/dev/null)" || true
     done
-    # A program that does not name its process on its windows (a launcher's child) is found by
-    # its name alone.
-    candidates=$(xdotool search --onlyvisible --name '^zr( - |$)' 2>/dev/null) || candidates=
+    # The newest first: window numbers of one client only grow, and a replaced window may linger.
     for w in $(printf '%s\n' $candidates | sort -rn); do
         name=$(xdotool getwindowname "$w" 2>/dev/null) || continue
         zrname "$name" && echo "$w" && return 0
