@@ -6,7 +6,7 @@ set -euo pipefail
 bin=${ZR_BIN_DIR:?ZR_BIN_DIR is not set}
 # In the sanitizer build the leak check stays on; the desktop libraries that SDL loads keep blocks
 # of their own to the end, and only those are let pass (tests/lsan.supp). A suppression names a
-# library, and SDL unloads the OpenGL libraries before the check: their blocks are then reported
+# library, and SDL unloads libraries it opened before the check: their blocks are then reported
 # from frames no module owns, and blocks only their data still pointed to as leaked. So the
 # programs under test keep those libraries loaded to the end (`env "${programenv[@]}"`), as a
 # program that does not close them would.
@@ -15,10 +15,11 @@ bin=${ZR_BIN_DIR:?ZR_BIN_DIR is not set}
 programenv=()
 # sanitized PROGRAM: the program is built with AddressSanitizer.
 sanitized() { ldd "$1" 2>/dev/null | grep -q libasan; }
-# keptlibraries: the OpenGL libraries SDL opens and closes again, as found on this system.
+# keptlibraries: the libraries SDL opens and closes again (OpenGL for the window, the device
+# manager's for the pads), as found on this system.
 keptlibraries() {
     local name path kept=
-    for name in libGL.so.1 libGLX.so.0 libGLX_mesa.so.0 libGLdispatch.so.0 libglapi.so.0; do
+    for name in libGL.so.1 libGLX.so.0 libGLX_mesa.so.0 libGLdispatch.so.0 libglapi.so.0 libudev.so.1; do
         path=$(ldconfig -p | awk -v n="$name" '$1 == n && /x86-64|64bit/ {print $NF; exit}')
         [ -n "$path" ] && kept+="${kept:+:}$path"
     done
@@ -113,7 +114,12 @@ findwindow() {
     wid=
     setwid() { alive "$pid" || return 0; wid=$(viewablewindow "$pid"); }
     waituntil setwid || fail "no window: $(cat "$work/err" 2>/dev/null)"
-    [ -n "$wid" ] || fail "the program ended before its window came: $(cat "$work/err" 2>/dev/null)"
+    if [ -z "$wid" ]; then
+        local status=0
+        wait "$pid" || status=$?
+        fail "the program ended with status $status before its window came; its output:" \
+            "$(cat "$work/out" 2>/dev/null)"
+    fi
     focus || fail "the window did not take the focus"
 }
 # focus: gives $wid the keyboard focus, and waits until it holds.
