@@ -42,7 +42,8 @@ constexpr int32_t COURSE = 30;           // percent more its present target is w
 constexpr int16_t BEHIND = 6;            // squares past an enemy in contact
 constexpr int16_t SPREAD = 12;           // squares between the targets of two cursors
 constexpr int32_t PATIENCE = 600;        // frames without more men before it tries elsewhere
-constexpr int32_t PROBING = 240;         // frames it then tries targets drawn at random
+constexpr int32_t SIEGEPUSH = 150;       // frames a siege goes for the enemy cursor
+constexpr int32_t SIEGEYIELD = 100;      // frames it then draws back
 constexpr uint16_t NOWHERE = 0xFFFF;
 
 // A man's strength as the survey counts it: his health in 32 steps.
@@ -148,7 +149,7 @@ void ComputerPlayers::start(const BattleState& s, const ComputerChoice& choice, 
         due_[k] = k;
         mostmen_[k] = 0;
         gained_[k] = 0;
-        probing_[k] = 0;
+        siegefrom_[k] = 0;
     }
     for (int i = 0; i < 26; ++i) {
         const CURSOR& c = s.cursor[i];
@@ -205,6 +206,10 @@ int32_t ComputerPlayers::thinkstep(const BattleState& s, int32_t left) {
         due_[next] = now_ + traitsof(choice_.level[next]).thinkevery;
         return begin(s, next);
     }
+    if (stage_ == Stage::Yield) {
+        if (left < 2 * squares) return -1;
+        return yieldto(s, thinker_);
+    }
     if (stage_ == Stage::Weigh) {
         // A search within STRIKEREACH stays inside a box of that many squares each way.
         const int32_t reachbox = (2 * STRIKEREACH + 1) * (2 * STRIKEREACH + 1);
@@ -250,11 +255,14 @@ int32_t ComputerPlayers::begin(const BattleState& s, int colour) {
     gathercandidates(s, colour);
     if (ncandidates_ == 0) return spent;
     thinker_ = static_cast<int8_t>(colour);
-    if (stalled(colour) || draw(256) < t.blunder) {
+    const bool besieging = stalled(colour);
+    if (draw(256) < t.blunder) {
         // Anything but the usual choice: a target drawn at random.
         const int pick = draw(static_cast<int16_t>(ncandidates_));
         for (int i = 0; i < ncandidates_; ++i) candidates_[i].worth = i == pick ? 1 : 0;
         choose(s, colour);
+    } else if (besieging) {
+        spent += siege(s, colour);
     } else if (t.strikes && ncontacts_ > 0) {
         stage_ = Stage::Weigh;
         next_ = 0;
@@ -295,20 +303,62 @@ void ComputerPlayers::survey(const BattleState& s) {
     }
 }
 
-// A colour that has not held more men for a long time tries targets drawn at random for a while:
-// what it did was not working.
+// A colour that has not held more men for a long time lays siege for the rest of the battle:
+// weighing strikes was not working.
 bool ComputerPlayers::stalled(int colour) {
+    if (siegefrom_[colour] > 0) return true;
     const int32_t men = survey_.totalmen[colour];
     if (men > mostmen_[colour]) {
         mostmen_[colour] = men;
         gained_[colour] = now_;
     }
-    if (probing_[colour] > now_) return true;
     if (now_ - gained_[colour] < PATIENCE) return false;
-    probing_[colour] = now_ + PROBING;
-    gained_[colour] = now_ + PROBING;
-    mostmen_[colour] = men;
+    siegefrom_[colour] = now_;
     return true;
+}
+
+// A siege goes in turns. It pushes for the enemy cursor nearest its men: every enemy between its
+// men and that cursor stands nearer both cursors than they do, so its men strike him hard and he
+// does not strike back. Then it draws back towards its own man farthest from that cursor: its
+// men that got past enemies (who strike them from behind) come out, the enemies close up round
+// their cursor again, and the next push meets them from outside.
+int32_t ComputerPlayers::siege(const BattleState& s, int colour) {
+    const Survey& v = survey_;
+    const int32_t ax = v.sumx[colour] / v.totalmen[colour];
+    const int32_t ay = v.sumy[colour] / v.totalmen[colour];
+    int32_t nearest = -1, best = 0;
+    for (const CURSOR& c : s.cursor)
+        if (c.actif && c.visible && c.color != colour && s.stillhowmany(c.color) != 0) {
+            const int32_t d = squared(c.x - ax, c.y - ay);
+            if (nearest < 0 || d < best) nearest = s.square(c.x, c.y), best = d;
+        }
+    ncandidates_ = 0;
+    if (nearest >= 0) addcandidate(static_cast<uint16_t>(nearest));
+    if (ncandidates_ == 0) {
+        thinker_ = -1;
+        return 0;
+    }
+    candidates_[0].worth = 1;
+    if ((now_ - siegefrom_[colour]) % (SIEGEPUSH + SIEGEYIELD) < SIEGEPUSH) {
+        choose(s, colour);
+    } else {
+        stage_ = Stage::Yield;
+    }
+    return 0;
+}
+
+// The way back of a siege: its own man farthest from the enemy cursor, by the ways round walls.
+int32_t ComputerPlayers::yieldto(const BattleState& s, int colour) {
+    const uint16_t from = candidates_[0].square;
+    const int32_t spent = fieldfrom(s, from, FAR, FAR);
+    uint16_t farthest = from, most = 0;
+    const int squares = s.sizex * s.sizey;
+    for (int q = 0; q < squares; ++q)
+        if (distance_[q] != FAR && distance_[q] > most && mancolour(s.bigtab[q]) == colour)
+            most = distance_[q], farthest = static_cast<uint16_t>(q);
+    candidates_[0].square = farthest;
+    choose(s, colour);
+    return spent + squares;
 }
 
 // Past an enemy man in contact, seen from the man of the colour beside him: a cursor there has
