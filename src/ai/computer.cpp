@@ -42,7 +42,8 @@ constexpr int32_t COURSE = 30;           // percent more its present target is w
 constexpr int16_t BEHIND = 6;            // squares past an enemy in contact
 constexpr int16_t SPREAD = 12;           // squares between the targets of two cursors
 constexpr int32_t PATIENCE = 600;        // frames without more men before it tries elsewhere
-constexpr int32_t SIEGEPUSH = 150;       // frames a siege goes for the enemy cursor
+constexpr int32_t SIEGEFLANK = 100;      // frames a siege goes for the enemy's farthest man
+constexpr int32_t SIEGEPUSH = 150;       // frames it then goes for the enemy cursor
 constexpr int32_t SIEGEYIELD = 100;      // frames it then draws back
 constexpr uint16_t NOWHERE = 0xFFFF;
 
@@ -206,9 +207,9 @@ int32_t ComputerPlayers::thinkstep(const BattleState& s, int32_t left) {
         due_[next] = now_ + traitsof(choice_.level[next]).thinkevery;
         return begin(s, next);
     }
-    if (stage_ == Stage::Yield) {
+    if (stage_ == Stage::Siege) {
         if (left < 2 * squares) return -1;
-        return yieldto(s, thinker_);
+        return siegeturn(s, thinker_);
     }
     if (stage_ == Stage::Weigh) {
         // A search within STRIKEREACH stays inside a box of that many squares each way.
@@ -317,48 +318,65 @@ bool ComputerPlayers::stalled(int colour) {
     return true;
 }
 
-// A siege goes in turns. It pushes for the enemy cursor nearest its men: every enemy between its
-// men and that cursor stands nearer both cursors than they do, so its men strike him hard and he
-// does not strike back. Then it draws back towards its own man farthest from that cursor: its
-// men that got past enemies (who strike them from behind) come out, the enemies close up round
-// their cursor again, and the next push meets them from outside.
+// A siege goes in turns. First it goes for the besieged colour's man farthest from his cursor
+// (by that colour's gradient): its men come round to the enemies' far end. Then it pushes for the
+// enemy cursor: every enemy between its men and that cursor stands nearer both cursors than they
+// do, so its men strike him hard and he does not strike back. Then it draws back towards its own
+// man farthest from that cursor: its men that got past enemies (who strike them from behind)
+// come out, the enemies close up round their cursor again, and the next turn meets them from
+// outside. The besieged colour is the one whose cursor is nearest its men.
 int32_t ComputerPlayers::siege(const BattleState& s, int colour) {
     const Survey& v = survey_;
     const int32_t ax = v.sumx[colour] / v.totalmen[colour];
     const int32_t ay = v.sumy[colour] / v.totalmen[colour];
-    int32_t nearest = -1, best = 0;
-    for (const CURSOR& c : s.cursor)
-        if (c.actif && c.visible && c.color != colour && s.stillhowmany(c.color) != 0) {
-            const int32_t d = squared(c.x - ax, c.y - ay);
-            if (nearest < 0 || d < best) nearest = s.square(c.x, c.y), best = d;
-        }
+    int nearest = -1;
+    int32_t best = 0;
+    for (int i = 0; i < 26; ++i) {
+        const CURSOR& c = s.cursor[i];
+        if (!c.actif || !c.visible || c.color == colour || s.stillhowmany(c.color) == 0) continue;
+        const int32_t d = squared(c.x - ax, c.y - ay);
+        if (nearest < 0 || d < best) nearest = i, best = d;
+    }
     ncandidates_ = 0;
-    if (nearest >= 0) addcandidate(static_cast<uint16_t>(nearest));
+    if (nearest >= 0) addcandidate(s.square(s.cursor[nearest].x, s.cursor[nearest].y));
     if (ncandidates_ == 0) {
         thinker_ = -1;
         return 0;
     }
     candidates_[0].worth = 1;
-    if ((now_ - siegefrom_[colour]) % (SIEGEPUSH + SIEGEYIELD) < SIEGEPUSH) {
+    besieged_ = s.cursor[nearest].color;
+    const int32_t turn = (now_ - siegefrom_[colour]) % (SIEGEFLANK + SIEGEPUSH + SIEGEYIELD);
+    if (turn >= SIEGEFLANK && turn < SIEGEFLANK + SIEGEPUSH) {
         choose(s, colour);
     } else {
-        stage_ = Stage::Yield;
+        flanking_ = turn < SIEGEFLANK;
+        stage_ = Stage::Siege;
     }
     return 0;
 }
 
-// The way back of a siege: its own man farthest from the enemy cursor, by the ways round walls.
-int32_t ComputerPlayers::yieldto(const BattleState& s, int colour) {
-    const uint16_t from = candidates_[0].square;
-    const int32_t spent = fieldfrom(s, from, FAR, FAR);
-    uint16_t farthest = from, most = 0;
+// The far end of a siege's turn: the besieged colour's man highest on its gradient, or the
+// colour's own man farthest from the enemy cursor by the ways round walls.
+int32_t ComputerPlayers::siegeturn(const BattleState& s, int colour) {
     const int squares = s.sizex * s.sizey;
-    for (int q = 0; q < squares; ++q)
-        if (distance_[q] != FAR && distance_[q] > most && mancolour(s.bigtab[q]) == colour)
-            most = distance_[q], farthest = static_cast<uint16_t>(q);
+    const uint16_t from = candidates_[0].square;
+    int32_t spent = squares;
+    uint16_t farthest = from, most = 0;
+    if (flanking_) {
+        for (int q = 0; q < squares; ++q) {
+            const uint16_t g = s.bigtab[q].gradient[besieged_];
+            if (g < 0x8000 && g > most && mancolour(s.bigtab[q]) == besieged_)
+                most = g, farthest = static_cast<uint16_t>(q);
+        }
+    } else {
+        spent += fieldfrom(s, from, FAR, FAR);
+        for (int q = 0; q < squares; ++q)
+            if (distance_[q] != FAR && distance_[q] > most && mancolour(s.bigtab[q]) == colour)
+                most = distance_[q], farthest = static_cast<uint16_t>(q);
+    }
     candidates_[0].square = farthest;
     choose(s, colour);
-    return spent + squares;
+    return spent;
 }
 
 // Past an enemy man in contact, seen from the man of the colour beside him: a cursor there has

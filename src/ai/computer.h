@@ -97,7 +97,7 @@ private:
     // A thought goes in steps: the first surveys the field and gathers the places to weigh, then
     // one step weighs a place, then one step finds the way of one cursor. A frame takes steps
     // while its share of work (squares visited) lasts, so a long thought spreads over frames.
-    enum class Stage : uint8_t { Idle, Weigh, Yield, Paths };
+    enum class Stage : uint8_t { Idle, Weigh, Siege, Paths };
     int32_t thinkstep(const BattleState& s, int32_t left);
     int32_t begin(const BattleState& s, int colour);
     void choose(const BattleState& s, int colour);
@@ -112,7 +112,7 @@ private:
     void assign(const BattleState& s, int colour);
     bool stalled(int colour);
     int32_t siege(const BattleState& s, int colour);
-    int32_t yieldto(const BattleState& s, int colour);
+    int32_t siegeturn(const BattleState& s, int colour);
     int32_t fieldfrom(const BattleState& s, uint16_t square, uint16_t stop, uint16_t reach);
     int32_t aim(const BattleState& s, int cursor, uint16_t square);
     int32_t findpath(const BattleState& s, int cursor);
@@ -134,6 +134,9 @@ private:
     int32_t mostmen_[6] = {};
     int32_t gained_[6] = {};
     int32_t siegefrom_[6] = {};
+    // The siege's turn being thought out: the colour besieged, and whether its far end is sought.
+    int8_t besieged_ = 0;
+    bool flanking_ = false;
     CursorPlan plans_[26];
     Survey survey_;
     uint8_t open_[MAXSQUARES];  // squares a cursor may stand on
