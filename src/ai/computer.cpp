@@ -42,6 +42,7 @@ constexpr int32_t COURSE = 30;           // percent more its present target is w
 constexpr int16_t BEHIND = 6;            // squares past an enemy in contact
 constexpr int16_t SPREAD = 12;           // squares between the targets of two cursors
 constexpr int32_t PATIENCE = 600;        // frames without more men before it tries elsewhere
+constexpr int32_t PROBING = 240;         // frames it then tries targets drawn at random
 constexpr int32_t SIEGEFLANK = 100;      // frames a siege goes for the enemy's farthest man
 constexpr int32_t SIEGEPUSH = 150;       // frames it then goes for the enemy cursor
 constexpr int32_t SIEGEYIELD = 100;      // frames it then draws back
@@ -150,6 +151,7 @@ void ComputerPlayers::start(const BattleState& s, const ComputerChoice& choice, 
         due_[k] = k;
         mostmen_[k] = 0;
         gained_[k] = 0;
+        probing_[k] = 0;
         siegefrom_[k] = 0;
     }
     for (int i = 0; i < 26; ++i) {
@@ -159,6 +161,9 @@ void ComputerPlayers::start(const BattleState& s, const ComputerChoice& choice, 
             c.actif != 0 && c.color < 6 && choice.level[c.color] != ComputerLevel::Off;
         plans_[i].targetx = c.x;
         plans_[i].targety = c.y;
+        seenx_[i] = c.x;
+        seeny_[i] = c.y;
+        movedat_[i] = 0;
     }
     std::memset(open_, 0, sizeof open_);
     for (int16_t y = 1; y <= s.sizey - 2; ++y)
@@ -179,6 +184,12 @@ int16_t ComputerPlayers::draw(int16_t n) {
 
 void ComputerPlayers::steer(const BattleState& s, FrameInputs& in) {
     ++now_;
+    for (int i = 0; i < 26; ++i)
+        if (s.cursor[i].x != seenx_[i] || s.cursor[i].y != seeny_[i]) {
+            seenx_[i] = s.cursor[i].x;
+            seeny_[i] = s.cursor[i].y;
+            movedat_[i] = now_;
+        }
     int32_t left = FRAMEWORK;
     for (bool first = true;; first = false) {
         const int32_t spent = thinkstep(s, first ? FRAMEWORK : left);
@@ -256,13 +267,13 @@ int32_t ComputerPlayers::begin(const BattleState& s, int colour) {
     gathercandidates(s, colour);
     if (ncandidates_ == 0) return spent;
     thinker_ = static_cast<int8_t>(colour);
-    const bool besieging = stalled(colour);
-    if (draw(256) < t.blunder) {
+    const Stall stall = stalled(s, colour);
+    if (stall == Stall::Probe || draw(256) < t.blunder) {
         // Anything but the usual choice: a target drawn at random.
         const int pick = draw(static_cast<int16_t>(ncandidates_));
         for (int i = 0; i < ncandidates_; ++i) candidates_[i].worth = i == pick ? 1 : 0;
         choose(s, colour);
-    } else if (besieging) {
+    } else if (stall == Stall::Siege) {
         spent += siege(s, colour);
     } else if (t.strikes && ncontacts_ > 0) {
         stage_ = Stage::Weigh;
@@ -304,28 +315,37 @@ void ComputerPlayers::survey(const BattleState& s) {
     }
 }
 
-// A colour that has not held more men for a long time lays siege for the rest of the battle:
-// weighing strikes was not working.
-bool ComputerPlayers::stalled(int colour) {
-    if (siegefrom_[colour] > 0) return true;
+// A colour that has not held more men for a long time tries something else: against an enemy
+// cursor that has stood still as long, a siege, for as long as it stands; else targets drawn at
+// random for a while.
+ComputerPlayers::Stall ComputerPlayers::stalled(const BattleState& s, int colour) {
     const int32_t men = survey_.totalmen[colour];
     if (men > mostmen_[colour]) {
         mostmen_[colour] = men;
         gained_[colour] = now_;
     }
-    if (now_ - gained_[colour] < PATIENCE) return false;
-    siegefrom_[colour] = now_;
-    return true;
+    const int enemy = nearestcursor(s, colour);
+    const bool standing = enemy >= 0 && now_ - movedat_[enemy] >= PATIENCE;
+    if (siegefrom_[colour] > 0) {
+        if (standing) return Stall::Siege;
+        siegefrom_[colour] = 0;
+        gained_[colour] = now_;
+        mostmen_[colour] = men;
+    }
+    if (probing_[colour] > now_) return Stall::Probe;
+    if (now_ - gained_[colour] < PATIENCE) return Stall::None;
+    if (standing) {
+        siegefrom_[colour] = now_;
+        return Stall::Siege;
+    }
+    probing_[colour] = now_ + PROBING;
+    gained_[colour] = now_ + PROBING;
+    mostmen_[colour] = men;
+    return Stall::Probe;
 }
 
-// A siege goes in turns. First it goes for the besieged colour's man farthest from his cursor
-// (by that colour's gradient): its men come round to the enemies' far end. Then it pushes for the
-// enemy cursor: every enemy between its men and that cursor stands nearer both cursors than they
-// do, so its men strike him hard and he does not strike back. Then it draws back towards its own
-// man farthest from that cursor: its men that got past enemies (who strike them from behind)
-// come out, the enemies close up round their cursor again, and the next turn meets them from
-// outside. The besieged colour is the one whose cursor is nearest its men.
-int32_t ComputerPlayers::siege(const BattleState& s, int colour) {
+// The enemy cursor nearest the colour's men (their centre), or -1.
+int ComputerPlayers::nearestcursor(const BattleState& s, int colour) const {
     const Survey& v = survey_;
     const int32_t ax = v.sumx[colour] / v.totalmen[colour];
     const int32_t ay = v.sumy[colour] / v.totalmen[colour];
@@ -337,6 +357,18 @@ int32_t ComputerPlayers::siege(const BattleState& s, int colour) {
         const int32_t d = squared(c.x - ax, c.y - ay);
         if (nearest < 0 || d < best) nearest = i, best = d;
     }
+    return nearest;
+}
+
+// A siege goes in turns. First it goes for the besieged colour's man farthest from his cursor
+// (by that colour's gradient): its men come round to the enemies' far end. Then it pushes for the
+// enemy cursor: every enemy between its men and that cursor stands nearer both cursors than they
+// do, so its men strike him hard and he does not strike back. Then it draws back towards its own
+// man farthest from that cursor: its men that got past enemies (who strike them from behind)
+// come out, the enemies close up round their cursor again, and the next turn meets them from
+// outside. The besieged colour is the one whose cursor is nearest its men.
+int32_t ComputerPlayers::siege(const BattleState& s, int colour) {
+    const int nearest = nearestcursor(s, colour);
     ncandidates_ = 0;
     if (nearest >= 0) addcandidate(s.square(s.cursor[nearest].x, s.cursor[nearest].y));
     if (ncandidates_ == 0) {

@@ -110,7 +110,9 @@ private:
     void keepcourse(const BattleState& s, int colour);
     void weighbynearness(const BattleState& s, int colour);
     void assign(const BattleState& s, int colour);
-    bool stalled(int colour);
+    enum class Stall : uint8_t { None, Probe, Siege };
+    Stall stalled(const BattleState& s, int colour);
+    int nearestcursor(const BattleState& s, int colour) const;
     int32_t siege(const BattleState& s, int colour);
     int32_t siegeturn(const BattleState& s, int colour);
     int32_t fieldfrom(const BattleState& s, uint16_t square, uint16_t stop, uint16_t reach);
@@ -130,10 +132,15 @@ private:
     int16_t next_ = 0;
     uint16_t chosen_[26] = {};  // each cursor's new target, NOWHERE for none
     // Each colour's patience: the most men it has held, and since when it has not held more; a
-    // colour that waits too long lays siege from then on (the frame it began, 0 for none).
+    // colour that waits too long tries targets drawn at random until `probing_`, or lays siege
+    // to a cursor that stands still (since `siegefrom_`, 0 for none).
     int32_t mostmen_[6] = {};
     int32_t gained_[6] = {};
+    int32_t probing_[6] = {};
     int32_t siegefrom_[6] = {};
+    // Where each cursor was last seen, and the frame it last moved.
+    int16_t seenx_[26] = {}, seeny_[26] = {};
+    int32_t movedat_[26] = {};
     // The siege's turn being thought out: the colour besieged, and whether its far end is sought.
     int8_t besieged_ = 0;
     bool flanking_ = false;
