@@ -19,6 +19,7 @@
 #include "platform/headless/headless.h"
 #include "platform/tick.h"
 #include "session/battlestart.h"
+#include "session/recording.h"
 #include "sim/hash.h"
 #include "sim/setup.h"
 #include "sim/step.h"
@@ -60,6 +61,7 @@ struct Play {
     double longestwait = 0;
     uint32_t latecount = 0;  // frames that came after they were due
     uint32_t rtt = 0;        // the round trip at the last frame
+    ReplayWriter* recording = nullptr;
 
     // This machine's inputs for `frame`: the key events of that frame through the key tables.
     FrameInputs gather(uint32_t frame) {
@@ -82,6 +84,7 @@ struct Play {
     void step(uint32_t frame, const FrameInputs& in) {
         const int16_t page = w.battle.frame % 2;
         zr::step(w.battle, in);
+        if (recording) recording->stepped(w.battle, in);
         drawbattle(w.battle, w.vga.page(page));
         if (int64_t(frame) == o.net.perturb) w.battle.rng.state ^= 1;
         stepped = frame + 1;
@@ -161,6 +164,13 @@ void figures(const Play& p, const Net& net) {
                  p.stepped, took.count(), p.stepped / s, p.delay, p.rtt, p.latecount,
                  p.longestwait * 1000, double(net.sentbytes()) / s,
                  double(net.receivedbytes()) / s);
+}
+
+// The network battle's recording, when --record asks for one.
+std::unique_ptr<ReplayWriter> record(const Options& o, const BattleStart& start) {
+    if (o.net.record.empty()) return nullptr;
+    ReplayTarget target = ReplayTarget::files(o.net.record);
+    return recordstart(target, start);
 }
 
 // The colours whose every cursor in the battle belongs to a machine that left.
@@ -263,6 +273,8 @@ int host(const Options& o, World& w, std::vector<KeyEvent> events) {
 
     w.computer.start(w.battle, o.computer, w.battle.rng.state);
     Play p{o, w, std::move(events), 0, 0, 2, 0, 0, {}, 0, 0, 0};
+    std::unique_ptr<ReplayWriter> recording = record(o, s.battle);
+    p.recording = recording.get();
     p.frames = s.frames;
     p.delay = s.delay;
     uint32_t orphaned = 0;
@@ -276,6 +288,8 @@ int host(const Options& o, World& w, std::vector<KeyEvent> events) {
         if (orphaned) w.dropped.steer(w.battle, in);
         h.send(frame, in);
     });
+    // A battle of a fixed length is recorded as cut off after its last frame.
+    if (recording) recording->finish(BattleEnd::Closed, w.battle);
     const bool whole = !h.desynced() && h.finish(p.stepped);
     tell(h.notices);
     figures(p, h);
@@ -312,9 +326,12 @@ int join(const Options& o, World& w, std::vector<KeyEvent> events) {
     if (!buildbattle(s.battle, w.battle, &w.pal, error)) return fail(DESYNC, error);
 
     Play p{o, w, std::move(events), 0, 0, 2, 0, 0, {}, 0, 0, 0};
+    std::unique_ptr<ReplayWriter> recording = record(o, s.battle);
+    p.recording = recording.get();
     p.frames = s.frames;
     p.delay = s.delay;
     p.run(j, [](uint32_t, FrameInputs&) {});
+    if (recording) recording->finish(BattleEnd::Closed, w.battle);
     const bool finished = !j.over() && j.finish(p.stepped);
     tell(j.notices);
     figures(p, j);
