@@ -224,15 +224,17 @@ int zrmain(const RunSetup& setup) {
     g->record = setup.record;
     if (setup.started) setup.started(*g);
     if (setup.net.role == NetSetup::Role::Join) return joingame(*g, setup.net);
-    NetHost host;
+    // Only a hosting game has a network session at all.
+    std::unique_ptr<NetHost> host;
     if (setup.net.role == NetSetup::Role::Host) {
+        host = std::make_unique<NetHost>();
         std::string error;
-        if (!host.open(setup.net, error)) {
+        if (!host->open(setup.net, error)) {
+            // Said before the window opens.
             std::fprintf(stderr, "zr: %s\n", error.c_str());
-            OutVga();
             return STATUSNOSESSION;
         }
-        g->net = &host;
+        g->net = host.get();
     }
     return theprog(*g);
 }
