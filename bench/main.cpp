@@ -317,7 +317,8 @@ public:
             auto [t, fresh] = realNs.emplace(name, r.GetAdjustedRealTime());
             if (!fresh && r.GetAdjustedRealTime() < t->second) t->second = r.GetAdjustedRealTime();
             auto it = r.counters.find("squares");
-            if (it != r.counters.end()) perSquare[name] = r.GetAdjustedRealTime() / it->second;
+            // In processor time, as the ratios: the growth is the work's, not the machine's load.
+            if (it != r.counters.end()) perSquare[name] = r.GetAdjustedCPUTime() / it->second;
         }
     }
 };
@@ -334,9 +335,11 @@ int main(int argc, char** argv) {
     auto& t = recorder.realNs;
     auto& g = recorder.perSquare;
     if (g.count("BM_growth/160/100") && g.count("BM_growth/1280/800"))
-        std::printf("step and sweeps per square: %.1f ns at 160x100, %.1f ns at 1280x800 (%.2fx)\n",
-                    g["BM_growth/160/100"] * 1e3, g["BM_growth/1280/800"] * 1e3,
-                    g["BM_growth/1280/800"] / g["BM_growth/160/100"]);
+        std::printf(
+            "step and sweeps per square (processor time): %.1f ns at 160x100, %.1f ns at 1280x800 "
+            "(%.2fx)\n",
+            g["BM_growth/160/100"] * 1e3, g["BM_growth/1280/800"] * 1e3,
+            g["BM_growth/1280/800"] / g["BM_growth/160/100"]);
     if (t.count("BM_frame/160/100") && t.count("BM_bound") && t.count("BM_floor"))
         std::printf("frame %.1f us, bound %.1f us, floor %.1f us (fastest repetitions)\n",
                     t["BM_frame/160/100"], t["BM_bound"], t["BM_floor"]);
