@@ -66,14 +66,13 @@ frame='#824141'
 red='#([0-9a-f]{2})0000 '
 green='#00([0-9a-f]{2})00 '
 inbattle() { place && wid=${!1} && lacks "$2" "$frame" && grep -Eqi "$red" "$2.colours" && grep -Eqi "$green" "$2.colours"; }
-focus() {
+focuson() {
     waituntil place || fail "a window is gone"
     wid=${!1}
-    focused() { xdotool windowfocus "$wid" 2>/dev/null || true; [ "$(xdotool getwindowfocus 2>/dev/null)" = "$wid" ]; }
-    waituntil focused || fail "the window did not take the focus"
+    focus || fail "the window did not take the focus"
 }
 
-focus hostwid
+focuson hostwid
 xdotool key Return
 waituntil inbattle hostwid "$work/host1.png" || fail "no battle in the host's window"
 waituntil inbattle joinerwid "$work/joiner1.png" || fail "no battle in the joined window"
@@ -86,11 +85,11 @@ steered() {
     file=$(recording "$1") && [ -n "$file" ] &&
         "$bin/zr-replay" "$file" --text 2>/dev/null | grep -Eq "^input [0-9]+ $2 u"
 }
-focus hostwid
+focuson hostwid
 xdotool keydown Up
 waituntil steered host A || fail "the host's Up did not steer cursor A"
 xdotool keyup Up
-focus joinerwid
+focuson joinerwid
 xdotool keydown w
 waituntil steered joiner B || fail "the joined machine's W did not steer cursor B"
 xdotool keyup w
@@ -98,7 +97,7 @@ wid=$hostwid shot "$work/host2.png"
 wid=$joinerwid shot "$work/joiner2.png"
 
 # The host's Enter: the set-up screen on the host, the waiting screen on the joined machine.
-focus hostwid
+focuson hostwid
 xdotool key Return
 waituntil shows "$work/menu.png" "$frame" || fail "Enter did not bring the host's set-up screen back"
 waittitle joinerwid 'waiting for the host'
@@ -113,7 +112,7 @@ cmp "$(recording host)" "$(recording joiner)" || fail "the two machines recorded
     fail "the joined machine's key is not in the host's recording"
 
 # The host's Escape ends the session: both games end as a game ends, status 0 and the farewell.
-focus hostwid
+focuson hostwid
 xdotool key Escape
 waitprogram
 [ "$status" = 0 ] || fail "the host ended with status $status"
