@@ -13,14 +13,16 @@ bin=${ZR_BIN_DIR:?ZR_BIN_DIR is not set}
 [[ ${LSAN_OPTIONS:-} =~ (^|:)suppressions= ]] ||
     export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=${ZR_SOURCE_DIR:?}/tests/lsan.supp:print_suppressions=0"
 programenv=()
-# sanitized PROGRAM: the program is built with AddressSanitizer.
-sanitized() { ldd "$1" 2>/dev/null | grep -q libasan; }
-# keptlibraries: the libraries SDL opens and closes again (OpenGL for the window, the device
-# manager's for the pads), as found on this system.
+# sanitized PROGRAM: the program is built with AddressSanitizer. (Not `ldd | grep -q`: grep
+# leaves at the first match, and under pipefail the listing cut short by it reads as "no".)
+sanitized() { [[ "$(ldd "$1" 2>/dev/null)" == *libasan* ]]; }
+# keptlibraries: the libraries SDL opens and closes again (OpenGL for a window, EGL for drawing
+# without one, the device manager's for the pads), as found on this system.
 keptlibraries() {
     local name path kept=
-    for name in libGL.so.1 libGLX.so.0 libGLX_mesa.so.0 libGLdispatch.so.0 libglapi.so.0 libudev.so.1; do
-        path=$(ldconfig -p | awk -v n="$name" '$1 == n && /x86-64|64bit/ {print $NF; exit}')
+    for name in libGL.so.1 libGLX.so.0 libGLX_mesa.so.0 libGLdispatch.so.0 libglapi.so.0 \
+        libEGL.so.1 libEGL_mesa.so.0 libgbm.so.1 libudev.so.1; do
+        path=$(ldconfig -p | awk -v n="$name" '$1 == n && /x86-64/ && !found {print $NF; found = 1}')
         [ -n "$path" ] && kept+="${kept:+:}$path"
     done
     for path in /usr/lib/*/dri/swrast_dri.so /usr/lib*/dri/swrast_dri.so; do
