@@ -122,12 +122,12 @@ findwindow() {
         fail "the program ended with status $status before its window came; its output:" \
             "$(cat "$work/out" 2>/dev/null)"
     fi
-    focus || fail "the window did not take the focus"
+    focuswindow || fail "the window did not take the focus"
 }
-# focus: gives $wid the keyboard focus, and waits until it holds.
+# focuswindow: gives $wid the keyboard focus, and waits until it holds.
 focused() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$wid" ]; }
 takefocus() { xdotool windowfocus "$wid" 2>/dev/null || true; focused; }
-focus() { waituntil takefocus; }
+focuswindow() { waituntil takefocus; }
 
 # waitline FILE LINE [COUNT]: waits until FILE holds the line COUNT times (1 by default).
 haslines() { [ "$(grep -cxF -- "$2" "$1" 2>/dev/null)" -ge "${3:-1}" ]; }
