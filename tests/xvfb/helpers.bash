@@ -60,12 +60,16 @@ fail() {
 # nothing when all is well.
 WAITLIMIT=${ZR_WAIT_LIMIT:-180}
 
-# waituntil COMMAND...: runs the command until it succeeds; false after WAITLIMIT seconds.
+# waituntil COMMAND...: runs the command until it succeeds; false after WAITLIMIT seconds. The
+# pause between tries grows from 50 ms to half a second: many of the conditions take pictures of
+# the window, and tests that run side by side on a loaded machine should not starve the programs
+# they wait for.
 waituntil() {
-    local deadline=$((SECONDS + WAITLIMIT))
+    local deadline=$((SECONDS + WAITLIMIT)) pause=50
     while ! "$@"; do
         ((SECONDS < deadline)) || return 1
-        sleep 0.05
+        sleep "0.$(printf '%03d' "$pause")"
+        ((pause = pause * 2 > 500 ? 500 : pause * 2)) || true
     done
 }
 
