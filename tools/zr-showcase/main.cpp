@@ -166,6 +166,8 @@ int run(int argc, char** argv) {
     }
     setPlatform(sdlplatform());
     if (!IsVga()) {
+        // The reason for people and the window tests; the plain line for scripts.
+        std::fprintf(stderr, "zr-showcase: %s\n", platform().unavailable().c_str());
         std::printf("no display\n");
         return 0;
     }
