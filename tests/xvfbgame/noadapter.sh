@@ -19,7 +19,7 @@ for case in "${cases[@]}"; do
   IFS='|' read -r driver pattern <<<"$case"
   status=0
   (cd "$work/game" && env -u DISPLAY -u WAYLAND_DISPLAY XDG_RUNTIME_DIR="$work" \
-    SDL_VIDEODRIVER="$driver" timeout 20 env "${programenv[@]}" "$bin/zr" >"$work/out" 2>"$work/err") || status=$?
+    SDL_VIDEODRIVER="$driver" timeout "$WAITLIMIT" env "${programenv[@]}" "$bin/zr" >"$work/out" 2>"$work/err") || status=$?
   [ "$status" = 5 ] || fail "driver '$driver': status $status"
   printf "Les cartes VGA, c'est fait pour les chiens???" | cmp -s - "$work/out" ||
     fail "driver '$driver': output $(cat "$work/out")"
@@ -39,7 +39,7 @@ handles_term() {
 (cd "$work/game" && exec env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=offscreen \
   "${programenv[@]}" "$bin/zr" >"$work/out" 2>"$work/err") &
 pid=$!
-deadline=$((SECONDS + 60))
+deadline=$((SECONDS + WAITLIMIT))
 until handles_term "$pid"; do
   kill -0 "$pid" 2>/dev/null || fail "offscreen asked for: ended early ($(cat "$work/err"))"
   ((SECONDS < deadline)) || { kill -9 "$pid"; fail "offscreen asked for: no stop signal handler"; }
