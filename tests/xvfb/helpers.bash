@@ -52,6 +52,10 @@ trap cleanup EXIT
 fail() {
     echo "FAIL: $*" >&2
     [ -s "$work/err" ] && sed 's/^/program stderr: /' "$work/err" >&2
+    if [ -n "$xpid" ]; then
+        alive "$xpid" || echo "the X server $DISPLAY has ended" >&2
+        [ -s "$work/xvfb.log" ] && sed 's/^/X server: /' "$work/xvfb.log" >&2
+    fi
     exit 1
 }
 
