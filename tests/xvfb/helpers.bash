@@ -81,10 +81,12 @@ alive() { kill -0 "$1" 2>/dev/null; }
 ended() { ! kill -0 "$1" 2>/dev/null; }
 
 # startx [WxH]: Xvfb on a free display with a screen of that size (1280x1024 by default); exports
-# DISPLAY.
+# DISPLAY. Without -noreset the server starts afresh whenever its last client leaves, and a
+# program started next, while it does, is refused the display: a test that runs one program after
+# another would now and then see "no display".
 startx() {
     exec 3>"$work/display"
-    Xvfb -displayfd 3 -screen 0 "${1:-1280x1024}x24" -nolisten tcp 2>"$work/xvfb.log" &
+    Xvfb -displayfd 3 -screen 0 "${1:-1280x1024}x24" -nolisten tcp -noreset 2>"$work/xvfb.log" &
     xpid=$!
     exec 3>&-
     waituntil test -s "$work/display" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
