@@ -76,8 +76,8 @@ for state in menu capture setup battle; do
         esac
         cmp -s "$game/zrset.dat" "$ZR_DATA_DIR/zrset.dat" ||
             fail "$what: settings changed ($(stat -c %s "$game/zrset.dat") bytes)"
-        ls -A "$game" | grep -q -v -E '^(zrtab.*\.pcx|zrpic\.pcx|zrset\.dat)$' &&
-            fail "$what: stray files left: $(ls -A "$game")"
+        stray=$(ls -A "$game" | grep -v -E '^(zrtab.*\.pcx|zrpic\.pcx|zrset\.dat)$') || true
+        [ -z "$stray" ] || fail "$what: stray files left: $stray"
         echo "ok: $what"
     done
 done

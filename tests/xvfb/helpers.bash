@@ -13,14 +13,16 @@ bin=${ZR_BIN_DIR:?ZR_BIN_DIR is not set}
 [[ ${LSAN_OPTIONS:-} =~ (^|:)suppressions= ]] ||
     export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=${ZR_SOURCE_DIR:?}/tests/lsan.supp:print_suppressions=0"
 programenv=()
-# sanitized PROGRAM: the program is built with AddressSanitizer.
-sanitized() { ldd "$1" 2>/dev/null | grep -q libasan; }
-# keptlibraries: the libraries SDL opens and closes again (OpenGL for the window, the device
-# manager's for the pads), as found on this system.
+# sanitized PROGRAM: the program is built with AddressSanitizer. (Not `ldd | grep -q`: grep
+# leaves at the first match, and under pipefail the listing cut short by it reads as "no".)
+sanitized() { [[ "$(ldd "$1" 2>/dev/null)" == *libasan* ]]; }
+# keptlibraries: the libraries SDL opens and closes again (OpenGL for a window, EGL for drawing
+# without one, the device manager's for the pads), as found on this system.
 keptlibraries() {
     local name path kept=
-    for name in libGL.so.1 libGLX.so.0 libGLX_mesa.so.0 libGLdispatch.so.0 libglapi.so.0 libudev.so.1; do
-        path=$(ldconfig -p | awk -v n="$name" '$1 == n && /x86-64|64bit/ {print $NF; exit}')
+    for name in libGL.so.1 libGLX.so.0 libGLX_mesa.so.0 libGLdispatch.so.0 libglapi.so.0 \
+        libEGL.so.1 libEGL_mesa.so.0 libgbm.so.1 libudev.so.1; do
+        path=$(ldconfig -p | awk -v n="$name" '$1 == n && /x86-64/ && !found {print $NF; found = 1}')
         [ -n "$path" ] && kept+="${kept:+:}$path"
     done
     for path in /usr/lib/*/dri/swrast_dri.so /usr/lib*/dri/swrast_dri.so; do
@@ -50,6 +52,10 @@ trap cleanup EXIT
 fail() {
     echo "FAIL: $*" >&2
     [ -s "$work/err" ] && sed 's/^/program stderr: /' "$work/err" >&2
+    if [ -n "$xpid" ]; then
+        alive "$xpid" || echo "the X server $DISPLAY has ended" >&2
+        [ -s "$work/xvfb.log" ] && sed 's/^/X server: /' "$work/xvfb.log" >&2
+    fi
     exit 1
 }
 
@@ -58,12 +64,16 @@ fail() {
 # nothing when all is well.
 WAITLIMIT=${ZR_WAIT_LIMIT:-180}
 
-# waituntil COMMAND...: runs the command until it succeeds; false after WAITLIMIT seconds.
+# waituntil COMMAND...: runs the command until it succeeds; false after WAITLIMIT seconds. The
+# pause between tries grows from 50 ms to half a second: many of the conditions take pictures of
+# the window, and tests that run side by side on a loaded machine should not starve the programs
+# they wait for.
 waituntil() {
-    local deadline=$((SECONDS + WAITLIMIT))
+    local deadline=$((SECONDS + WAITLIMIT)) pause=50
     while ! "$@"; do
         ((SECONDS < deadline)) || return 1
-        sleep 0.05
+        sleep "0.$(printf '%03d' "$pause")"
+        ((pause = pause * 2 > 500 ? 500 : pause * 2)) || true
     done
 }
 
@@ -71,10 +81,12 @@ alive() { kill -0 "$1" 2>/dev/null; }
 ended() { ! kill -0 "$1" 2>/dev/null; }
 
 # startx [WxH]: Xvfb on a free display with a screen of that size (1280x1024 by default); exports
-# DISPLAY.
+# DISPLAY. Without -noreset the server starts afresh whenever its last client leaves, and a
+# program started next, while it does, is refused the display: a test that runs one program after
+# another would now and then see "no display".
 startx() {
     exec 3>"$work/display"
-    Xvfb -displayfd 3 -screen 0 "${1:-1280x1024}x24" -nolisten tcp 2>"$work/xvfb.log" &
+    Xvfb -displayfd 3 -screen 0 "${1:-1280x1024}x24" -nolisten tcp -noreset 2>"$work/xvfb.log" &
     xpid=$!
     exec 3>&-
     waituntil test -s "$work/display" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
@@ -120,12 +132,12 @@ findwindow() {
         fail "the program ended with status $status before its window came; its output:" \
             "$(cat "$work/out" 2>/dev/null)"
     fi
-    focus || fail "the window did not take the focus"
+    focuswindow || fail "the window did not take the focus"
 }
-# focus: gives $wid the keyboard focus, and waits until it holds.
+# focuswindow: gives $wid the keyboard focus, and waits until it holds.
 focused() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$wid" ]; }
 takefocus() { xdotool windowfocus "$wid" 2>/dev/null || true; focused; }
-focus() { waituntil takefocus; }
+focuswindow() { waituntil takefocus; }
 
 # waitline FILE LINE [COUNT]: waits until FILE holds the line COUNT times (1 by default).
 haslines() { [ "$(grep -cxF -- "$2" "$1" 2>/dev/null)" -ge "${3:-1}" ]; }

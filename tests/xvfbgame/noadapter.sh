@@ -1,13 +1,9 @@
 # No display: the game says so on standard output as it always did (without a line end), adds
 # one line on standard error naming what was missing, ends with a status a launcher can tell
 # from success, and writes no file. It never runs unseen unless that is asked for.
-set -euo pipefail
-bin=${ZR_BIN_DIR:?}
+# (The window helper for its settings of sanitizer runs; no X server is started.)
+. "$ZR_SOURCE_DIR/tests/xvfb/helpers.bash"
 data=${ZR_DATA_DIR:?}
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
 
 mkdir "$work/game"
 cp "$data"/zrtab*.pcx "$data/zrpic.pcx" "$data/zrset.dat" "$work/game/"
@@ -23,7 +19,7 @@ for case in "${cases[@]}"; do
   IFS='|' read -r driver pattern <<<"$case"
   status=0
   (cd "$work/game" && env -u DISPLAY -u WAYLAND_DISPLAY XDG_RUNTIME_DIR="$work" \
-    SDL_VIDEODRIVER="$driver" timeout 20 "$bin/zr" >"$work/out" 2>"$work/err") || status=$?
+    SDL_VIDEODRIVER="$driver" timeout "$WAITLIMIT" env "${programenv[@]}" "$bin/zr" >"$work/out" 2>"$work/err") || status=$?
   [ "$status" = 5 ] || fail "driver '$driver': status $status"
   printf "Les cartes VGA, c'est fait pour les chiens???" | cmp -s - "$work/out" ||
     fail "driver '$driver': output $(cat "$work/out")"
@@ -41,9 +37,9 @@ handles_term() {
   [ -n "$mask" ] && (((0x$mask >> 14) & 1))
 }
 (cd "$work/game" && exec env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=offscreen \
-  "$bin/zr" >"$work/out" 2>"$work/err") &
+  "${programenv[@]}" "$bin/zr" >"$work/out" 2>"$work/err") &
 pid=$!
-deadline=$((SECONDS + 60))
+deadline=$((SECONDS + WAITLIMIT))
 until handles_term "$pid"; do
   kill -0 "$pid" 2>/dev/null || fail "offscreen asked for: ended early ($(cat "$work/err"))"
   ((SECONDS < deadline)) || { kill -9 "$pid"; fail "offscreen asked for: no stop signal handler"; }
