@@ -51,7 +51,8 @@ pagepixel() {
 }
 lit() { [ "$(pagepixel "$1" "$2")" = FF8282 ]; }  # a lit frame line (menu colour 1)
 
-waittitle '^zr - Cursors: '
+# The title names each pad's cursors.
+waittitle '^zr - Cursors: .* - Pad1 A$'
 # To the key panel (B is Tab), cursor B (d-pad right), its keys asked for (A is Space).
 pad 'plug 0' 'plug 1' 'pad 1 b down' 'pad 1 b up' 'pad 1 b down' 'pad 1 b up' 'pad 1 b down' \
     'pad 1 b up' 'pad 1 dpright down' 'pad 1 dpright up' 'pad 1 a down' 'pad 1 a up'
@@ -63,7 +64,7 @@ waituntil lit 79 99 || fail "the key capture did not ask for a control: $(title)
 pad 'pad 1 dpup down' 'pad 1 dpup up' 'pad 1 dpright down' 'pad 1 dpright up' \
     'pad 1 dpdown down' 'pad 1 dpdown up' 'pad 1 dpleft down' 'pad 1 dpleft up' 'pad 1 a down' \
     'pad 1 a up' 'pad 1 start down' 'pad 1 start up'
-waittitle '^zr - (red|green|blue) '
+waittitle '^zr - .* - Enter set-up, Escape quit - Pad1 A, Pad2 B$'
 got=$(od -An -tu1 -j 149 -N 5 "$game/zrset.dat" | tr -s ' ')
 [ "$got" = " 103 105 106 104 107" ] || fail "cursor B's keys after the capture: $got"
 
