@@ -56,10 +56,12 @@ waituntil() {
 alive() { kill -0 "$1" 2>/dev/null; }
 ended() { ! kill -0 "$1" 2>/dev/null; }
 
-# Starts Xvfb on a free display with a screen of 1280x1024 and exports DISPLAY.
+# Starts Xvfb on a free display with a screen of 1280x1024 and exports DISPLAY. Without
+# -noreset the server resets whenever its last client leaves (an xdotool call, the program's own
+# first look at the display), and a program connecting meanwhile finds no display.
 startx() {
     exec 3>"$work/display"
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 2>"$work/xvfb.log" &
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 2>"$work/xvfb.log" &
     xpid=$!
     exec 3>&-
     waituntil test -s "$work/display" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"

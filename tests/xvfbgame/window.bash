@@ -37,7 +37,8 @@ waituntil() {
 # startscreen WxH: Xvfb on a free display with a screen of that size; exports DISPLAY.
 startscreen() {
   exec 3>"$work/display"
-  Xvfb -displayfd 3 -screen 0 "${1}x24" -nolisten tcp 2>"$work/xvfb.log" &
+  # -noreset: a server resetting as its last client leaves refuses a program connecting then.
+  Xvfb -displayfd 3 -screen 0 "${1}x24" -nolisten tcp -noreset 2>"$work/xvfb.log" &
   xpid=$!
   exec 3>&-
   waituntil test -s "$work/display" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
