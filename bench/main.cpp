@@ -188,31 +188,58 @@ void BM_sweeps(benchmark::State& state) {
 
 // The ratios themselves: frames, bounds and floors measured in turns, in many short rounds (about a
 // millisecond, shorter than the scheduler's time slice), keeping each one's fastest round, so that
-// other work on the machine weighs on all alike and a round it did not disturb is likely. Every
-// round replays the same frames from the warmed-up battle.
+// other work on the machine weighs on all alike and a round it did not disturb is likely.
+// The frames are those BM_frame runs: the whole cycle of RESTART frames from the warmed-up battle,
+// cut into segments of ROUND frames, each replayed from a copy of the battle taken where it starts.
+// A segment's fastest round stands for it, and the cycle's frame is the sum of the segments over
+// its length: every frame of the cycle counts once, the calm first ones and the crowded later ones
+// alike, as in BM_frame. The bound and the floor are kept the same way, each round beside its
+// segment, so that all three are the fastest of as many rounds run at the same moments.
 struct Ratios {
-    double bound, floor;
+    double frame, bound, floor;  // seconds per frame
 };
 
 Ratios frameRatios() {
     constexpr int ROUND = 10;
+    constexpr int SEGMENTS = RESTART / ROUND;
+    constexpr int TURNS = 12;  // rounds of each segment
+    static_assert(RESTART % ROUND == 0);
     auto block = std::make_unique<bench::BoundBlock>();
     Game& g = battle(160, 100);
-    double bestFrame = 1e9, bestBound = 1e9, bestFloor = 1e9;
-    for (int round = 0; round < 400; ++round) {
-        restore(g);
-        auto t0 = Clock::now();
+    struct Start {
+        std::unique_ptr<BattleState> battle = std::make_unique<BattleState>();
+        arena::Steering hands;
+    };
+    std::vector<Start> starts(SEGMENTS);
+    for (Start& s : starts) {
+        *s.battle = *g.battle;
+        s.hands = g.hands;
         for (int i = 0; i < ROUND; ++i) g.frame();
-        auto t1 = Clock::now();
-        for (int i = 0; i < ROUND; ++i) bench::boundframe(*block);
-        auto t2 = Clock::now();
-        for (int i = 0; i < ROUND; ++i) bench::floorframe(*block);
-        auto t3 = Clock::now();
-        bestFrame = std::min(bestFrame, seconds(t0, t1));
-        bestBound = std::min(bestBound, seconds(t1, t2));
-        bestFloor = std::min(bestFloor, seconds(t2, t3));
     }
-    return {bestFrame / bestBound, bestFrame / bestFloor};
+    std::vector<double> bestFrame(SEGMENTS, 1e9), bestBound(SEGMENTS, 1e9),
+        bestFloor(SEGMENTS, 1e9);
+    for (int turn = 0; turn < TURNS; ++turn)
+        for (int seg = 0; seg < SEGMENTS; ++seg) {
+            *g.battle = *starts[seg].battle;
+            g.hands = starts[seg].hands;
+            auto t0 = Clock::now();
+            for (int i = 0; i < ROUND; ++i) g.frame();
+            auto t1 = Clock::now();
+            for (int i = 0; i < ROUND; ++i) bench::boundframe(*block);
+            auto t2 = Clock::now();
+            for (int i = 0; i < ROUND; ++i) bench::floorframe(*block);
+            auto t3 = Clock::now();
+            bestFrame[seg] = std::min(bestFrame[seg], seconds(t0, t1));
+            bestBound[seg] = std::min(bestBound[seg], seconds(t1, t2));
+            bestFloor[seg] = std::min(bestFloor[seg], seconds(t2, t3));
+        }
+    double frame = 0, bound = 0, floor = 0;
+    for (int seg = 0; seg < SEGMENTS; ++seg) {
+        frame += bestFrame[seg];
+        bound += bestBound[seg];
+        floor += bestFloor[seg];
+    }
+    return {frame / RESTART, bound / RESTART, floor / RESTART};
 }
 
 // Step and sweeps on blocks of any size, allocated here: the cost per square as the field grows.
@@ -290,7 +317,8 @@ public:
             auto [t, fresh] = realNs.emplace(name, r.GetAdjustedRealTime());
             if (!fresh && r.GetAdjustedRealTime() < t->second) t->second = r.GetAdjustedRealTime();
             auto it = r.counters.find("squares");
-            if (it != r.counters.end()) perSquare[name] = r.GetAdjustedRealTime() / it->second;
+            // In processor time, as the ratios: the growth is the work's, not the machine's load.
+            if (it != r.counters.end()) perSquare[name] = r.GetAdjustedCPUTime() / it->second;
         }
     }
 };
@@ -307,16 +335,20 @@ int main(int argc, char** argv) {
     auto& t = recorder.realNs;
     auto& g = recorder.perSquare;
     if (g.count("BM_growth/160/100") && g.count("BM_growth/1280/800"))
-        std::printf("step and sweeps per square: %.1f ns at 160x100, %.1f ns at 1280x800 (%.2fx)\n",
-                    g["BM_growth/160/100"] * 1e3, g["BM_growth/1280/800"] * 1e3,
-                    g["BM_growth/1280/800"] / g["BM_growth/160/100"]);
+        std::printf(
+            "step and sweeps per square (processor time): %.1f ns at 160x100, %.1f ns at 1280x800 "
+            "(%.2fx)\n",
+            g["BM_growth/160/100"] * 1e3, g["BM_growth/1280/800"] * 1e3,
+            g["BM_growth/1280/800"] / g["BM_growth/160/100"]);
     if (t.count("BM_frame/160/100") && t.count("BM_bound") && t.count("BM_floor"))
         std::printf("frame %.1f us, bound %.1f us, floor %.1f us (fastest repetitions)\n",
                     t["BM_frame/160/100"], t["BM_bound"], t["BM_floor"]);
     std::printf("vector path %s, floor with %s\n", zr::pathname(zr::widestpath()),
                 zr::bench::floorname());
     const zr::Ratios r = zr::frameRatios();
-    std::printf("frame/bound: %.2f\n", r.bound);
-    std::printf("frame/floor: %.2f\n", r.floor);
+    std::printf("in turns: frame %.1f us, bound %.1f us, floor %.1f us (processor time)\n",
+                r.frame * 1e6, r.bound * 1e6, r.floor * 1e6);
+    std::printf("frame/bound: %.2f\n", r.frame / r.bound);
+    std::printf("frame/floor: %.2f\n", r.frame / r.floor);
     return 0;
 }

@@ -43,6 +43,9 @@ constexpr int16_t BEHIND = 6;            // squares past an enemy in contact
 constexpr int16_t SPREAD = 12;           // squares between the targets of two cursors
 constexpr int32_t PATIENCE = 600;        // frames without more men before it tries elsewhere
 constexpr int32_t PROBING = 240;         // frames it then tries targets drawn at random
+constexpr int32_t SIEGEFLANK = 100;      // frames a siege goes for the enemy's farthest man
+constexpr int32_t SIEGEPUSH = 150;       // frames it then goes for the enemy cursor
+constexpr int32_t SIEGEYIELD = 100;      // frames it then draws back
 constexpr uint16_t NOWHERE = 0xFFFF;
 
 // A man's strength as the survey counts it: his health in 32 steps.
@@ -149,6 +152,7 @@ void ComputerPlayers::start(const BattleState& s, const ComputerChoice& choice, 
         mostmen_[k] = 0;
         gained_[k] = 0;
         probing_[k] = 0;
+        siegefrom_[k] = 0;
     }
     for (int i = 0; i < 26; ++i) {
         const CURSOR& c = s.cursor[i];
@@ -157,6 +161,9 @@ void ComputerPlayers::start(const BattleState& s, const ComputerChoice& choice, 
             c.actif != 0 && c.color < 6 && choice.level[c.color] != ComputerLevel::Off;
         plans_[i].targetx = c.x;
         plans_[i].targety = c.y;
+        seenx_[i] = c.x;
+        seeny_[i] = c.y;
+        movedat_[i] = 0;
     }
     std::memset(open_, 0, sizeof open_);
     for (int16_t y = 1; y <= s.sizey - 2; ++y)
@@ -177,6 +184,12 @@ int16_t ComputerPlayers::draw(int16_t n) {
 
 void ComputerPlayers::steer(const BattleState& s, FrameInputs& in) {
     ++now_;
+    for (int i = 0; i < 26; ++i)
+        if (s.cursor[i].x != seenx_[i] || s.cursor[i].y != seeny_[i]) {
+            seenx_[i] = s.cursor[i].x;
+            seeny_[i] = s.cursor[i].y;
+            movedat_[i] = now_;
+        }
     int32_t left = FRAMEWORK;
     for (bool first = true;; first = false) {
         const int32_t spent = thinkstep(s, first ? FRAMEWORK : left);
@@ -204,6 +217,10 @@ int32_t ComputerPlayers::thinkstep(const BattleState& s, int32_t left) {
         if (next < 0 || left < 2 * squares) return -1;
         due_[next] = now_ + traitsof(choice_.level[next]).thinkevery;
         return begin(s, next);
+    }
+    if (stage_ == Stage::Siege) {
+        if (left < 2 * squares) return -1;
+        return siegeturn(s, thinker_);
     }
     if (stage_ == Stage::Weigh) {
         // A search within STRIKEREACH stays inside a box of that many squares each way.
@@ -250,11 +267,14 @@ int32_t ComputerPlayers::begin(const BattleState& s, int colour) {
     gathercandidates(s, colour);
     if (ncandidates_ == 0) return spent;
     thinker_ = static_cast<int8_t>(colour);
-    if (stalled(colour) || draw(256) < t.blunder) {
+    const Stall stall = stalled(s, colour);
+    if (stall == Stall::Probe || draw(256) < t.blunder) {
         // Anything but the usual choice: a target drawn at random.
         const int pick = draw(static_cast<int16_t>(ncandidates_));
         for (int i = 0; i < ncandidates_; ++i) candidates_[i].worth = i == pick ? 1 : 0;
         choose(s, colour);
+    } else if (stall == Stall::Siege) {
+        spent += siege(s, colour);
     } else if (t.strikes && ncontacts_ > 0) {
         stage_ = Stage::Weigh;
         next_ = 0;
@@ -295,20 +315,100 @@ void ComputerPlayers::survey(const BattleState& s) {
     }
 }
 
-// A colour that has not held more men for a long time tries targets drawn at random for a while:
-// what it did was not working.
-bool ComputerPlayers::stalled(int colour) {
+// A colour that has not held more men for a long time tries something else: against an enemy
+// cursor that has stood still as long, a siege, for as long as it stands; else targets drawn at
+// random for a while.
+ComputerPlayers::Stall ComputerPlayers::stalled(const BattleState& s, int colour) {
     const int32_t men = survey_.totalmen[colour];
     if (men > mostmen_[colour]) {
         mostmen_[colour] = men;
         gained_[colour] = now_;
     }
-    if (probing_[colour] > now_) return true;
-    if (now_ - gained_[colour] < PATIENCE) return false;
+    const int enemy = nearestcursor(s, colour);
+    const bool standing = enemy >= 0 && now_ - movedat_[enemy] >= PATIENCE;
+    if (siegefrom_[colour] > 0) {
+        if (standing) return Stall::Siege;
+        siegefrom_[colour] = 0;
+        gained_[colour] = now_;
+        mostmen_[colour] = men;
+    }
+    if (probing_[colour] > now_) return Stall::Probe;
+    if (now_ - gained_[colour] < PATIENCE) return Stall::None;
+    if (standing) {
+        siegefrom_[colour] = now_;
+        return Stall::Siege;
+    }
     probing_[colour] = now_ + PROBING;
     gained_[colour] = now_ + PROBING;
     mostmen_[colour] = men;
-    return true;
+    return Stall::Probe;
+}
+
+// The enemy cursor nearest the colour's men (their centre), or -1.
+int ComputerPlayers::nearestcursor(const BattleState& s, int colour) const {
+    const Survey& v = survey_;
+    const int32_t ax = v.sumx[colour] / v.totalmen[colour];
+    const int32_t ay = v.sumy[colour] / v.totalmen[colour];
+    int nearest = -1;
+    int32_t best = 0;
+    for (int i = 0; i < 26; ++i) {
+        const CURSOR& c = s.cursor[i];
+        if (!c.actif || !c.visible || c.color == colour || s.stillhowmany(c.color) == 0) continue;
+        const int32_t d = squared(c.x - ax, c.y - ay);
+        if (nearest < 0 || d < best) nearest = i, best = d;
+    }
+    return nearest;
+}
+
+// A siege goes in turns. First it goes for the besieged colour's man farthest from his cursor
+// (by that colour's gradient): its men come round to the enemies' far end. Then it pushes for the
+// enemy cursor: every enemy between its men and that cursor stands nearer both cursors than they
+// do, so its men strike him hard and he does not strike back. Then it draws back towards its own
+// man farthest from that cursor: its men that got past enemies (who strike them from behind)
+// come out, the enemies close up round their cursor again, and the next turn meets them from
+// outside. The besieged colour is the one whose cursor is nearest its men.
+int32_t ComputerPlayers::siege(const BattleState& s, int colour) {
+    const int nearest = nearestcursor(s, colour);
+    ncandidates_ = 0;
+    if (nearest >= 0) addcandidate(s.square(s.cursor[nearest].x, s.cursor[nearest].y));
+    if (ncandidates_ == 0) {
+        thinker_ = -1;
+        return 0;
+    }
+    candidates_[0].worth = 1;
+    besieged_ = s.cursor[nearest].color;
+    const int32_t turn = (now_ - siegefrom_[colour]) % (SIEGEFLANK + SIEGEPUSH + SIEGEYIELD);
+    if (turn >= SIEGEFLANK && turn < SIEGEFLANK + SIEGEPUSH) {
+        choose(s, colour);
+    } else {
+        flanking_ = turn < SIEGEFLANK;
+        stage_ = Stage::Siege;
+    }
+    return 0;
+}
+
+// The far end of a siege's turn: the besieged colour's man highest on its gradient, or the
+// colour's own man farthest from the enemy cursor by the ways round walls.
+int32_t ComputerPlayers::siegeturn(const BattleState& s, int colour) {
+    const int squares = s.sizex * s.sizey;
+    const uint16_t from = candidates_[0].square;
+    int32_t spent = squares;
+    uint16_t farthest = from, most = 0;
+    if (flanking_) {
+        for (int q = 0; q < squares; ++q) {
+            const uint16_t g = s.bigtab[q].gradient[besieged_];
+            if (g < 0x8000 && g > most && mancolour(s.bigtab[q]) == besieged_)
+                most = g, farthest = static_cast<uint16_t>(q);
+        }
+    } else {
+        spent += fieldfrom(s, from, FAR, FAR);
+        for (int q = 0; q < squares; ++q)
+            if (distance_[q] != FAR && distance_[q] > most && mancolour(s.bigtab[q]) == colour)
+                most = distance_[q], farthest = static_cast<uint16_t>(q);
+    }
+    candidates_[0].square = farthest;
+    choose(s, colour);
+    return spent;
 }
 
 // Past an enemy man in contact, seen from the man of the colour beside him: a cursor there has

@@ -76,6 +76,8 @@ public:
     const CursorPlan& plan(int cursor) const { return plans_[cursor]; }
     // The work of the last frame's thinking, in squares its searches and scans visited.
     int32_t work() const { return work_; }
+    // Whether the colour lays siege: it stopped gaining men with its usual judgement.
+    bool besieging(int colour) const { return siegefrom_[colour] > 0; }
 
 private:
     static constexpr int MAXCONTACTS = 4096;
@@ -95,7 +97,7 @@ private:
     // A thought goes in steps: the first surveys the field and gathers the places to weigh, then
     // one step weighs a place, then one step finds the way of one cursor. A frame takes steps
     // while its share of work (squares visited) lasts, so a long thought spreads over frames.
-    enum class Stage : uint8_t { Idle, Weigh, Paths };
+    enum class Stage : uint8_t { Idle, Weigh, Siege, Paths };
     int32_t thinkstep(const BattleState& s, int32_t left);
     int32_t begin(const BattleState& s, int colour);
     void choose(const BattleState& s, int colour);
@@ -108,7 +110,11 @@ private:
     void keepcourse(const BattleState& s, int colour);
     void weighbynearness(const BattleState& s, int colour);
     void assign(const BattleState& s, int colour);
-    bool stalled(int colour);
+    enum class Stall : uint8_t { None, Probe, Siege };
+    Stall stalled(const BattleState& s, int colour);
+    int nearestcursor(const BattleState& s, int colour) const;
+    int32_t siege(const BattleState& s, int colour);
+    int32_t siegeturn(const BattleState& s, int colour);
     int32_t fieldfrom(const BattleState& s, uint16_t square, uint16_t stop, uint16_t reach);
     int32_t aim(const BattleState& s, int cursor, uint16_t square);
     int32_t findpath(const BattleState& s, int cursor);
@@ -126,10 +132,18 @@ private:
     int16_t next_ = 0;
     uint16_t chosen_[26] = {};  // each cursor's new target, NOWHERE for none
     // Each colour's patience: the most men it has held, and since when it has not held more; a
-    // colour that waits too long tries other targets for a while.
+    // colour that waits too long tries targets drawn at random until `probing_`, or lays siege
+    // to a cursor that stands still (since `siegefrom_`, 0 for none).
     int32_t mostmen_[6] = {};
     int32_t gained_[6] = {};
     int32_t probing_[6] = {};
+    int32_t siegefrom_[6] = {};
+    // Where each cursor was last seen, and the frame it last moved.
+    int16_t seenx_[26] = {}, seeny_[26] = {};
+    int32_t movedat_[26] = {};
+    // The siege's turn being thought out: the colour besieged, and whether its far end is sought.
+    int8_t besieged_ = 0;
+    bool flanking_ = false;
     CursorPlan plans_[26];
     Survey survey_;
     uint8_t open_[MAXSQUARES];  // squares a cursor may stand on

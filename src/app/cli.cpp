@@ -37,6 +37,11 @@ CommandLine parsecommandline(int argc, const char* const* argv) {
     CommandLine c;
     for (int i = 1; i < argc && c.error.empty(); ++i) {
         const std::string arg = argv[i];
+        const int took = takenetoption(argc, argv, i, c.net, c.error);
+        if (took != 0) {
+            i += took - 1;
+            continue;
+        }
         const Option* o = find(arg);
         if (o == nullptr) {
             c.error = "unknown option '" + excerpt(arg) + "'";
@@ -56,6 +61,7 @@ std::string usagetext() {
         if (left.size() < 22) left.resize(22, ' ');
         text += left + " " + o.help + "\n";
     }
+    text += netusage();
     text +=
         "Without --dir, zr plays in the folder it is started in when that holds settings\n"
         "(zrset.dat), else in ${XDG_DATA_HOME:-~/.local/share}/zr, which it makes and fills\n"

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "app/netoptions.h"
+
 namespace zr {
 
 struct CommandLine {
@@ -12,6 +14,7 @@ struct CommandLine {
     bool version = false;
     std::string dir;     // --dir DIR: the game folder
     std::string replay;  // --replay FILE: show a recorded battle instead of playing
+    NetSetup net;        // --host, --join, --cursors, --delay: a network game
     std::string error;   // one line when the command line is not understood
 };
 

@@ -11,6 +11,7 @@
 namespace zr {
 
 class GameStatus;
+class NetHost;
 
 struct Game {
     BattleState battle;
@@ -20,6 +21,7 @@ struct Game {
     MenuState menu;
     ReplayTarget record = ReplayTarget::none();  // where the battles are recorded
     GameStatus* status = nullptr;  // what the window shows around the picture, while set
+    NetHost* net = nullptr;        // the network session this game hosts, if any
 
     Menus menus() { return {menu, vga, pal, battle, keys}; }
 };

@@ -8,6 +8,7 @@
 
 #include "app/cli.h"
 #include "app/gamefolder.h"
+#include "app/options.h"
 #include "app/theprog.h"
 #include "platform/files.h"
 #include "platform/platform.h"
@@ -50,9 +51,20 @@ int main(int argc, char** argv) {
                      zr::excerpt(dir, 200).c_str(), std::strerror(errno));
         return 2;
     }
+    // A network game asked for in the game folder's options file, unless the command line said.
+    zr::RunSetup setup;
+    setup.net = c.net;
+    {
+        std::vector<std::string> ignored;  // the game reports them once, later
+        std::string error;
+        if (!zr::netfromoptions(zr::PortOptions::read(zr::OPTIONSNAME, ignored), setup.net,
+                                error)) {
+            std::fprintf(stderr, "zr: %s\n", error.c_str());
+            return 2;
+        }
+    }
     zr::setPlatform(zr::sdlplatform());
     // Every battle played in the window is recorded.
-    zr::RunSetup setup;
     setup.record = zr::ReplayTarget::statefolder();
     return zr::zrmain(setup);
 }

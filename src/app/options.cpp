@@ -6,6 +6,8 @@
 #include <charconv>
 
 #include "ai/computer.h"
+#include "app/netoptions.h"
+#include "net/message.h"
 #include "platform/files.h"
 
 namespace zr {
@@ -53,6 +55,22 @@ const std::vector<OptionRule>& knownoptions() {
         {"window.fullscreen", "yes or no", isyesno},
         {"window.integer", "yes or no", isyesno},
         {"window.statuspanel", "yes or no", isyesno},
+        // A network game started from the file as from the command line (docs/network.md):
+        // hosting or joining, the host's port, the host's address, the join code, the cursors
+        // a joined machine steers, a fixed input delay.
+        {"net", "off, host or join",
+         [](std::string_view v) { return v == "off" || v == "host" || v == "join"; }},
+        {"net.port", "1..65535", [](std::string_view v) { return isnumberin(v, 1, 65535); }},
+        {"net.address", "a host name or address", isnetaddress},
+        {"net.code", "4 to 16 of A-Z and 0-9",
+         [](std::string_view v) { return net::validcode(v); }},
+        {"net.cursors", "letters A-Z, comma-separated",
+         [](std::string_view v) {
+             uint32_t c = 0;
+             return parsecursorletters(v, c);
+         }},
+        {"net.delay", "auto or 2..12",
+         [](std::string_view v) { return v == "auto" || isnumberin(v, 2, 12); }},
     };
     return table;
 }

@@ -10,6 +10,7 @@
 
 #include "ai/computer.h"
 #include "app/gamestatus.h"
+#include "app/netgame.h"
 #include "app/options.h"
 #include "display/palette.h"
 #include "display/pcx.h"
@@ -28,7 +29,10 @@ namespace zr {
 
 namespace {
 
-constexpr int STATUSNOMEMORY = 1, STATUSNOSETTINGS = 3, STATUSNOMAP = 4, STATUSNODISPLAY = 5;
+constexpr int STATUSNOMEMORY = 1, STATUSNOSETTINGS = 3, STATUSNOMAP = 4, STATUSNODISPLAY = 5,
+              STATUSNOSESSION = 7;
+
+}  // namespace
 
 void farewell() {
     // Back in text mode the console would be cleared here; our standard output is a plain stream
@@ -36,6 +40,8 @@ void farewell() {
     std::fputs("X-GLOB vous signale que le fond de l'air est frais.\n", stdout);
     std::fflush(stdout);
 }
+
+namespace {
 
 // Shows a page and waits for the next refresh, as every page flip outside a battle does.
 void flip(Game& g, int16_t page) {
@@ -63,6 +69,8 @@ void keepcomputer(PortOptions& options, const ComputerChoice& choice) {
     if (!options.write(OPTIONSNAME, &error)) std::fprintf(stderr, "zr: %s\n", error.c_str());
 }
 
+}  // namespace
+
 WindowOptions readwindow(const PortOptions& options) {
     WindowOptions w;
     w.scale = options.getint("window.scale", 0);
@@ -71,6 +79,8 @@ WindowOptions readwindow(const PortOptions& options) {
     w.statuspanel = options.getbool("window.statuspanel", w.statuspanel);
     return w;
 }
+
+namespace {
 
 BattleEnd runbattle(Game& g, InputSource& inputs, BattleObserver* recording) {
     TickPacer pacer;
@@ -101,6 +111,7 @@ BattleEnd battle(Game& g) {
     flip(g, 0);
     setpaltab(g.vga, g.pal);
     std::unique_ptr<ReplayWriter> recording;
+    const BattleStart sent = g.net ? start : BattleStart{};
     if (g.record.active())
         recording = beginrecording(g.record, std::move(start), g.menu.maps.shown.name, g.battle);
     runscanmode(g.keys);
@@ -112,7 +123,10 @@ BattleEnd battle(Game& g) {
     std::unique_ptr<ComputerPlayers> players;
     if (g.menu.computer.any()) players.reset(new (std::nothrow) ComputerPlayers());
     BattleEnd end;
-    if (players) {
+    if (g.net) {
+        if (players) players->start(g.battle, g.menu.computer, g.battle.rng.state);
+        end = g.net->play(g, sent, g.menu.maps.shown.name, keys, players.get(), recording.get());
+    } else if (players) {
         players->start(g.battle, g.menu.computer, g.battle.rng.state);
         ComputerSource computer(keys, *players);
         end = runbattle(g, computer, recording.get());
@@ -173,7 +187,7 @@ int theprog(Game& g) {
     GameStatus status(g);
     status.screen = StatusScreen::Setup;
     g.status = &status;
-    platform().setStatusSource(&status);
+    platform().setStatusSource(g.net ? g.net->status(status) : &status);
     for (;;) {
         g.vga.setpage(2);
         flip(g, 2);
@@ -187,6 +201,7 @@ int theprog(Game& g) {
     // the screen to text before the farewell.
     platform().setStatusSource(nullptr);
     g.status = nullptr;
+    if (g.net) g.net->close();
     leavescanmode(g.keys);
     OutVga();
     farewell();
@@ -208,6 +223,19 @@ int zrmain(const RunSetup& setup) {
     if (!g) return STATUSNOMEMORY;
     g->record = setup.record;
     if (setup.started) setup.started(*g);
+    if (setup.net.role == NetSetup::Role::Join) return joingame(*g, setup.net);
+    // Only a hosting game has a network session at all.
+    std::unique_ptr<NetHost> host;
+    if (setup.net.role == NetSetup::Role::Host) {
+        host = std::make_unique<NetHost>();
+        std::string error;
+        if (!host->open(setup.net, error)) {
+            // Said before the window opens.
+            std::fprintf(stderr, "zr: %s\n", error.c_str());
+            return STATUSNOSESSION;
+        }
+        g->net = host.get();
+    }
     return theprog(*g);
 }
 

@@ -4,6 +4,9 @@
 #include <functional>
 
 #include "app/game.h"
+#include "app/netoptions.h"
+#include "app/options.h"
+#include "platform/platform.h"
 #include "session/recording.h"
 
 namespace zr {
@@ -13,7 +16,13 @@ struct RunSetup {
     ReplayTarget record = ReplayTarget::none();  // where its battles are recorded
     // Called once the game value exists, before anything runs (a tool's view of the battle).
     std::function<void(Game&)> started;
+    NetSetup net;  // a network game to host or join
 };
+
+// The line the game leaves on standard output.
+void farewell();
+// The window's options of the port options file.
+WindowOptions readwindow(const PortOptions& options);
 
 // The entry's work on whatever platform is set; returns the exit status.
 int zrmain(const RunSetup& setup = {});

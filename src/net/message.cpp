@@ -63,79 +63,41 @@ struct Reader {
 
 constexpr uint32_t ALLCURSORS = (1u << 26) - 1;
 
-bool validcursor(const StartCursor& c) {
-    if (!c.named) return c.owner == 0 && c.colour == 0 && c.x == 0 && c.y == 0 && c.rot == 0;
-    // The squares of the largest battlefield (160 x 100), scan codes of the key table.
-    return c.owner < MAXMACHINES && c.colour < 6 && c.x < 160 && c.y < 100 && c.up < 128 &&
-           c.down < 128 && c.left < 128 && c.right < 128;
-}
-
 bool validstart(const StartData& s) {
-    if (s.delay < 1 || s.delay > MAXBATCH || s.percent > 100) return false;
-    if (s.map.empty() || s.map.size() > MAPLIMIT) return false;
-    bool any = false;
-    for (const StartCursor& c : s.cursors) {
-        if (!validcursor(c)) return false;
-        any = any || c.named;
-    }
-    return any;
+    if (s.delay < 1 || s.delay > MAXBATCH) return false;
+    // Frame numbers of the whole battle, and of the window beyond it, stay 32-bit counts.
+    if (s.first > UINT32_MAX / 2 || s.frames > UINT32_MAX / 4) return false;
+    for (const uint8_t o : s.owner)
+        if (o >= MAXMACHINES) return false;
+    const BattleStart& b = s.battle;
+    return !b.map.empty() && b.map.size() <= MAPLIMIT && b.percent >= 0 && b.percent <= 100 &&
+           !b.mapname.empty() && b.mapname.size() <= MAXMAPNAME;
 }
 
 void writestart(Writer& w, const StartData& s) {
+    w.u32(s.first);
     w.u32(s.frames);
     w.u8(s.delay);
-    w.u8(s.percent);
-    w.u32(s.seconds);
-    w.u16(uint16_t(s.parity));
-    w.u16(uint16_t(s.updown));
-    w.u16(uint16_t(s.frame));
-    for (const StartCursor& c : s.cursors) {
-        w.u8(c.named ? 1 : 0);
-        w.u8(c.owner);
-        w.u8(c.colour);
-        w.u8(c.x);
-        w.u8(c.y);
-        w.u16(c.rot);
-        w.u8(c.up);
-        w.u8(c.down);
-        w.u8(c.left);
-        w.u8(c.right);
-    }
-    w.u64(s.hash);
-    w.u32(uint32_t(s.map.size()));
-    w.bytes(s.map.data(), s.map.size());
+    w.bytes(s.owner, sizeof s.owner);
+    encodestart(s.battle, w.out);
 }
 
 bool readstart(Reader& r, StartData& s) {
+    s.first = r.u32();
     s.frames = r.u32();
     s.delay = r.u8();
-    s.percent = r.u8();
-    s.seconds = r.u32();
-    s.parity = int16_t(r.u16());
-    s.updown = int16_t(r.u16());
-    s.frame = int16_t(r.u16());
-    for (StartCursor& c : s.cursors) {
-        const uint8_t named = r.u8();
-        if (named > 1) return false;
-        c.named = named == 1;
-        c.owner = r.u8();
-        c.colour = r.u8();
-        c.x = r.u8();
-        c.y = r.u8();
-        c.rot = r.u16();
-        c.up = r.u8();
-        c.down = r.u8();
-        c.left = r.u8();
-        c.right = r.u8();
-    }
-    s.hash = r.u64();
-    const uint32_t size = r.u32();
-    // The size is checked against the limit and what arrived before anything is taken.
-    if (!r.ok || size == 0 || size > MAPLIMIT || size != r.left) return false;
-    const uint8_t* bytes = r.bytes(size);
-    if (bytes == nullptr) return false;
-    s.map.assign(bytes, bytes + size);
-    return r.whole() && validstart(s);
+    const uint8_t* owner = r.bytes(sizeof s.owner);
+    if (owner == nullptr) return false;
+    std::memcpy(s.owner, owner, sizeof s.owner);
+    size_t used = 0;
+    std::string error;
+    if (!decodestart(r.p, r.left, s.battle, &used, error) || used != r.left) return false;
+    if (!validstart(s)) return false;
+    // One form for one start: bytes that decode but would encode otherwise (a run split in two,
+    // a number written long) are refused, so what is accepted is exactly what a host sends.
+    std::vector<uint8_t> again;
+    encodestart(s.battle, again);
+    return again.size() == used && std::memcmp(again.data(), r.p, used) == 0;
 }
 
 }  // namespace

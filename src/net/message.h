@@ -9,19 +9,21 @@
 #include <string_view>
 #include <vector>
 
+#include "session/battlestart.h"
 #include "sim/step.h"
 
 namespace zr::net {
 
-constexpr uint16_t PROTOCOL = 1;        // raised whenever any message changes
+constexpr uint16_t PROTOCOL = 2;        // raised whenever any message changes
 constexpr uint16_t DEFAULTPORT = 7660;  // the game's port unless told otherwise
 constexpr int MAXMACHINES = 6;          // the host (seat 0) and up to five joined machines
 constexpr int CODEMIN = 4, CODEMAX = 16;
 constexpr int MAXBATCH = 16;   // frames of inputs in one message
 constexpr int HASHBATCH = 35;  // frames between state comparisons, and hashes in one report
 constexpr size_t MAPLIMIT = 256 * 1024;  // a map picture's bytes, far above any real PCX map
-// What a machine may receive in one message: the start message with its map is the largest.
-constexpr size_t MESSAGELIMIT = MAPLIMIT + 1024;
+// What a machine may receive in one message: the start message with its map is the largest (its
+// squares' snapshot runs take at most two bytes a square of the largest battlefield).
+constexpr size_t MESSAGELIMIT = MAPLIMIT + 64 * 1024;
 constexpr size_t PACKEDFRAME = 14;  // 26 direction nibbles, then the flags byte
 
 // ENet channels: the session's reliable ordered messages, and the frame inputs.
@@ -45,26 +47,14 @@ enum class RefuseWhy : uint8_t { Code = 1, Version = 2, Full = 3, Cursors = 4, B
 enum class DropWhy : uint8_t { Silent = 1, BadMessage = 2, Left = 3 };
 enum class EndHow : uint8_t { Finished = 1, Desync = 2, HostLeft = 3 };
 
-// One cursor of the battle as the host set it up.
-struct StartCursor {
-    bool named = false;
-    uint8_t owner = 0;  // seat of the machine that steers it
-    uint8_t colour = 0, x = 0, y = 0;
-    uint16_t rot = 0;                               // the turn of its dots
-    uint8_t up = 0, down = 0, left = 0, right = 0;  // its keys' scan codes
-};
-
-// The battle's start: enough for every machine to build the same first-frame state, and the
-// host's hash of that state to prove it did.
+// The battle's start: what a recording starts from (map bytes, settings, the first frame's
+// state and its hash), which machine steers each cursor, and the battle's place in the session.
 struct StartData {
-    uint32_t frames = 0;  // the battle's length; 0: until the host ends it
-    uint8_t delay = 2;    // input delay in frames
-    uint8_t percent = 20;
-    uint32_t seconds = 0;                       // the clock reading the set-up draws from
-    int16_t parity = 0, updown = 0, frame = 0;  // the counters as the set-up found them
-    StartCursor cursors[26];
-    uint64_t hash = 0;         // statehash of the state after the set-up
-    std::vector<uint8_t> map;  // the map picture's file bytes
+    uint32_t first = 0;      // the session's number of the battle's first frame
+    uint32_t frames = 0;     // the battle's length; 0: until the host ends it
+    uint8_t delay = 2;       // input delay in frames
+    uint8_t owner[26] = {};  // seat of the machine that steers each cursor
+    BattleStart battle;
 };
 
 struct Message {

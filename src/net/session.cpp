@@ -271,6 +271,9 @@ void Host::drop(int seat, DropWhy why) {
 
 void Host::report(int seat, const Message& m) {
     Seat& s = seat_[seat];
+    // The last report of an earlier battle may come after this one began.
+    if (m.frame + m.count <= first_ && s.reported <= first_) return;
+    if (s.reported < first_) s.reported = first_;
     // Reports come in order, of frames the host has stepped and still keeps.
     if (m.frame != s.reported || m.frame + m.count > steppedframes_ ||
         steppedframes_ - m.frame > RING) {
@@ -338,7 +341,8 @@ void Host::receive(ENetPeer* peer, const uint8_t* data, size_t size) {
             break;
         case Kind::Pong: {
             const uint32_t took = nowms() - m.stamp;
-            if (took < 60000) rtt_[seat].push_back(took);
+            if (took < 60000 && rtt_[seat].size() < 1000) rtt_[seat].push_back(took);
+            if (took < 60000) s.rtt = took;
             break;
         }
         default:
@@ -416,11 +420,34 @@ uint32_t Host::measure() {
 
 void Host::start(const StartData& s) {
     started_ = true;
+    // A battle of the session starts afresh at its own frame numbers; what is still on its way
+    // from an earlier one is of frames before them, and ignored.
+    first_ = next_ = steppedframes_ = s.first;
+    own_.clear();
+    sent_.clear();
+    for (Seat& t : seat_) {
+        t.inputs.clear();
+        t.done = false;
+    }
     Message m;
     m.kind = Kind::Start;
     m.start = s;
     for (int o = 1; o <= seats_; o++)
         if (seat_[o].welcomed && !seat_[o].left) sendsession(seat_[o].peer, m);
+    enet_host_flush(host_);
+}
+
+void Host::endbattle() { started_ = false; }
+
+void Host::keepalive() {
+    const uint32_t now = nowms();
+    if (int32_t(now - lastping_) < int32_t(KEEPALIVEMS)) return;
+    lastping_ = now;
+    Message ping;
+    ping.kind = Kind::Ping;
+    ping.stamp = now;
+    for (int s = 1; s <= seats_; s++)
+        if (seat_[s].welcomed && !seat_[s].left) sendsession(seat_[s].peer, ping);
     enet_host_flush(host_);
 }
 
@@ -568,11 +595,20 @@ void Joiner::lost(const std::string& why) {
 }
 
 bool Joiner::awaitstart(StartData& out, uint32_t waitms) {
-    start_ = &out;
     const uint32_t until = nowms() + waitms;
-    while (!started_ && !over_ && int32_t(until - nowms()) > 0) pump(20);
-    start_ = nullptr;
-    return started_ && !over_;
+    while (!havestart_ && !over_ && int32_t(until - nowms()) > 0) pump(20);
+    return takestart(out);
+}
+
+bool Joiner::takestart(StartData& out) {
+    if (!havestart_ || over_) return false;
+    out = std::move(pending_);
+    havestart_ = false;
+    started_ = true;
+    stepped_ = reportfrom_ = out.first;
+    own_.clear();
+    frames_.clear();
+    return true;
 }
 
 void Joiner::receive(const uint8_t* data, size_t size) {
@@ -591,9 +627,12 @@ void Joiner::receive(const uint8_t* data, size_t size) {
             break;
         }
         case Kind::Start:
-            if (started_ || start_ == nullptr) return lost("a second start from the host");
-            *start_ = std::move(m.start);
-            started_ = true;
+            // The next battle's start may come while this machine still plays the frames before
+            // the host's Enter; it waits for awaitstart.
+            if (havestart_ || (started_ && m.start.first < stepped_ + WINDOW))
+                return lost("a start the host should not send");
+            pending_ = std::move(m.start);
+            havestart_ = true;
             break;
         case Kind::Inputs:
             if (!started_) return lost("inputs before the start");

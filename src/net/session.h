@@ -27,6 +27,7 @@ constexpr uint32_t SILENCEMS = 5000;  // a machine not heard from this long is d
 constexpr uint32_t WINDOW = 64;       // how far ahead of the battle a machine's inputs may be
 constexpr uint32_t RING = 256;        // frames of inputs and hashes kept
 constexpr int MINDELAY = 2, MAXDELAY = 12;
+constexpr uint32_t KEEPALIVEMS = 1000;  // between battles, how often the host pings
 
 // Milliseconds of a monotonic clock.
 uint32_t nowms();
@@ -104,8 +105,22 @@ public:
     // Round trips to every joined machine, measured with a few pings; the slowest, in ms.
     uint32_t measure();
 
-    // Sends the battle's start to every joined machine; frames from 0 follow.
+    // Sends the battle's start to every joined machine; its frames from s.first follow. The
+    // frames of a session's battles never overlap: each starts WINDOW or more beyond the last
+    // frame of the one before.
     void start(const StartData& s);
+    // The battle is over (everyone saw the frame that ended it); machines may join until the
+    // next start.
+    void endbattle();
+    bool inbattle() const { return started_; }
+    // Between battles: a ping every KEEPALIVEMS, which keeps the joined machines from falling
+    // silent and measures their round trips.
+    void keepalive();
+    // The frame after the last one sent.
+    uint32_t nextframe() const { return next_; }
+    // The last round trip measured to seat s (ms), and whether it is in the session.
+    uint32_t seatrtt(int seat) const { return seat_[seat].rtt; }
+    bool present(int seat) const { return seat_[seat].welcomed && !seat_[seat].left; }
 
     // The host's own inputs for `frame`, sent ahead of the battle.
     void local(uint32_t frame, const FrameInputs& in);
@@ -140,6 +155,7 @@ private:
         uint32_t cursors = 0;
         uint32_t heard = 0;     // nowms() of the last packet
         uint32_t reported = 0;  // frames whose hashes it reported
+        uint32_t rtt = 0;       // the last ping's round trip
         InputRing inputs;
     };
     void receive(ENetPeer* peer, const uint8_t* data, size_t size);
@@ -157,6 +173,8 @@ private:
     uint64_t hashes_[RING] = {};
     uint32_t steppedframes_ = 0;  // frames the host has stepped
     uint32_t next_ = 0;           // the frame the host waits for
+    uint32_t first_ = 0;          // the first frame of the battle under way
+    uint32_t lastping_ = 0;
     uint32_t droppedcursors_ = 0;
     int drops_ = 0;
     bool desync_ = false;
@@ -183,6 +201,8 @@ public:
     // Waits up to `waitms` for the battle's start; answers pings meanwhile. False on a timeout or
     // when the host went away.
     bool awaitstart(StartData& out, uint32_t waitms);
+    // The next battle's start if it has come (pump() receives it), else false.
+    bool takestart(StartData& out);
 
     // This machine's inputs for `frame`: only its own cursors' bits go out.
     void local(uint32_t frame, const FrameInputs& in);
@@ -209,7 +229,8 @@ private:
     uint32_t cursors_ = 0;
     uint32_t heard_ = 0;
     bool started_ = false;
-    StartData* start_ = nullptr;
+    bool havestart_ = false;  // a start came that awaitstart or takestart has not taken yet
+    StartData pending_;
     InputRing own_, frames_;
     uint32_t stepped_ = 0;
     uint64_t hashes_[HASHBATCH] = {};

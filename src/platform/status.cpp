@@ -98,7 +98,8 @@ bool operator==(const Status& a, const Status& b) {
     }
     return std::memcmp(a.men, b.men, sizeof a.men) == 0 &&
            std::memcmp(a.fighting, b.fighting, sizeof a.fighting) == 0 &&
-           std::memcmp(a.computer, b.computer, sizeof a.computer) == 0;
+           std::memcmp(a.computer, b.computer, sizeof a.computer) == 0 &&
+           std::strncmp(a.net, b.net, sizeof a.net) == 0;
 }
 
 const char* keyname(uint8_t scan) { return scan < 89 ? KEYNAMES[scan] : "?"; }
@@ -145,6 +146,28 @@ const char* panelkeys(StatusPanel panel) {
 void statustitle(const Status& s, char* out, size_t size) {
     Line line{out, size};
     if (size > 0) out[0] = '\0';
+    // A network game says how the session stands first; the rest of the line is as ever.
+    char net[sizeof s.net + 1] = {};
+    std::memcpy(net, s.net, sizeof s.net);
+    if (net[0] != '\0') {
+        line.add("zr - ");
+        line.add(net);
+        if (s.screen == StatusScreen::None) return;
+        line.add(" - ");
+        Line rest{out + line.len, size - line.len};
+        statustitle(
+            [&] {
+                Status plain = s;
+                plain.net[0] = '\0';
+                return plain;
+            }(),
+            rest.out, rest.size);
+        // The rest without its own "zr - ".
+        const size_t skip = std::strlen("zr - ");
+        if (std::strncmp(rest.out, "zr - ", skip) == 0)
+            std::memmove(rest.out, rest.out + skip, std::strlen(rest.out + skip) + 1);
+        return;
+    }
     switch (s.screen) {
         case StatusScreen::None:
             line.add("zr");

@@ -35,6 +35,8 @@ struct Status {
     int32_t men[STATUSCOLOURS] = {};
     bool fighting[STATUSCOLOURS] = {};
     uint8_t computer[STATUSCOLOURS] = {};  // 0: people; else the computer's level 1..3
+    // A network game's line (the session, round trip, delay, who left); empty otherwise.
+    char net[128] = {};
 
     // The colour that holds every man in the battle, or -1.
     int winner() const;

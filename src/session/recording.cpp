@@ -119,25 +119,34 @@ bool ReplayWriter::write(const std::vector<uint8_t>& bytes) {
     return false;
 }
 
-std::unique_ptr<ReplayWriter> beginrecording(ReplayTarget& target, BattleStart start,
-                                             const std::string& mapfile, const BattleState& first) {
-    const std::string path = target.nextpath(mapfile, std::time(nullptr));
-    if (path.empty()) return nullptr;
-    auto refuse = [](const std::string& why) {
-        std::fprintf(stderr, "zr: the battle is not recorded: %s\n", why.c_str());
-        return nullptr;
-    };
+bool completestart(BattleStart& start, const std::string& mapfile, const BattleState& first,
+                   std::string& error) {
     ReadResult map = readfile(mapfile, MAXMAPBYTES);
-    if (!map.ok) return refuse(map.error);
+    if (!map.ok) return error = map.error, false;
     start.mapname = mapfile.substr(mapfile.rfind('/') + 1);
     start.map = std::move(map.bytes);
     start.hash = statehash(first);
     // The map file may have changed since it was loaded; only a start that rebuilds this very
     // battle is worth keeping.
     auto check = std::make_unique<BattleState>();
-    std::string error;
-    if (!buildbattle(start, *check, nullptr, error)) return refuse(error);
+    return buildbattle(start, *check, nullptr, error);
+}
+
+std::unique_ptr<ReplayWriter> recordstart(ReplayTarget& target, BattleStart start) {
+    const std::string path = target.nextpath(start.mapname, std::time(nullptr));
+    if (path.empty()) return nullptr;
     return std::make_unique<ReplayWriter>(std::move(start), path);
+}
+
+std::unique_ptr<ReplayWriter> beginrecording(ReplayTarget& target, BattleStart start,
+                                             const std::string& mapfile, const BattleState& first) {
+    if (!target.active()) return nullptr;
+    std::string error;
+    if (!completestart(start, mapfile, first, error)) {
+        std::fprintf(stderr, "zr: the battle is not recorded: %s\n", error.c_str());
+        return nullptr;
+    }
+    return recordstart(target, std::move(start));
 }
 
 }  // namespace zr

@@ -73,6 +73,14 @@ private:
 // The recording of a battle about to be played: its start completed with the map file's bytes
 // and name and the first frame's hash, and checked by rebuilding the battle from it. Null, with
 // one line on stderr, when the battle cannot be recorded; the battle is played all the same.
+// The start of a battle about to be played completed with the map file's bytes and name and the
+// first frame's hash, and checked by rebuilding the battle from it; false with one line in error.
+bool completestart(BattleStart& start, const std::string& mapfile, const BattleState& first,
+                   std::string& error);
+// The recording of a battle from a start that is complete (one sent by another machine); null
+// when the target records nothing.
+std::unique_ptr<ReplayWriter> recordstart(ReplayTarget& target, BattleStart start);
+
 std::unique_ptr<ReplayWriter> beginrecording(ReplayTarget& target, BattleStart start,
                                              const std::string& mapfile, const BattleState& first);
 

@@ -158,6 +158,29 @@ TEST(ComputerWork, NoFrameThinksMoreThanItsShare) {
     for (int p = 0; p < 5; ++p) EXPECT_GT(moves[p], 20) << "player " << p;
 }
 
+// On zrtab12 the hard colour's men meet the standing colour's at the doors of its room and
+// the men there change hands back and forth for good: its strikes alone stall (unfinished after
+// 10,000 frames). Once it has not held more men for a while it lays siege, and wins well within
+// the frames it stalled for, without any frame's thinking going past its share.
+TEST(ComputerWork, ASiegeWinsWhereStrikesStallWithinTheShare) {
+    auto s = loadmap(shippedmap("zrtab12.pcx"));
+    auto computer = std::make_unique<ComputerPlayers>();
+    const Match m = arrange({Player::Hard, Player::Standing}, 22, 12, 1);
+    setup(*s, *computer, m);
+    int32_t most = 0;
+    int frames = 0, besieged = -1;
+    for (; frames < 5000 && soleholder(*s) < 0; ++frames) {
+        FrameInputs in;
+        computer->steer(*s, in);
+        most = std::max(most, computer->work());
+        if (besieged < 0 && computer->besieging(m.colour[0])) besieged = frames;
+        step(*s, in);
+    }
+    EXPECT_EQ(soleholder(*s), int{m.colour[0]}) << "after " << frames << " frames";
+    EXPECT_GE(besieged, 0);
+    EXPECT_LE(most, ComputerPlayers::FRAMEWORK);
+}
+
 TEST(ComputerLevels, NamesGoBothWays) {
     for (ComputerLevel l :
          {ComputerLevel::Off, ComputerLevel::Easy, ComputerLevel::Normal, ComputerLevel::Hard}) {

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Battles of 2 and 6 machines on loopback: every machine's battlefield after the last frame is the
-# same, and the same as one local run given every machine's key file.
+# same, and the same as one local run given every machine's key file; every machine's recording
+# of the battle is the same file, and replayed it gives that battlefield.
 set -euo pipefail
 . "$(dirname "$0")/netlib.bash"
 
@@ -16,10 +17,11 @@ keyfile "$work/f.keys" 6 7
 session() {
     local n=$1 delay=$2 letters=(B C D E F) files=(b c d e f) pids=()
     host h$n --frames 400 --peers $((n - 1)) --code LOOP$n $delay --keys "$work/a.keys" \
-        --dump "$work/h$n.bin"
+        --dump "$work/h$n.bin" --record "$work/h$n.zrr"
     for ((i = 0; i < n - 1; i++)); do
         "$sim" --join "127.0.0.1:$port" --code LOOP$n --cursors ${letters[i]} \
-            --keys "$work/${files[i]}.keys" --dump "$work/j$n.$i.bin" >"$work/j$n.$i.out" \
+            --keys "$work/${files[i]}.keys" --dump "$work/j$n.$i.bin" --record "$work/j$n.$i.zrr" \
+            >"$work/j$n.$i.out" \
             2>"$work/j$n.$i.err" &
         pids+=($!)
     done
@@ -30,7 +32,10 @@ session() {
         keys+=(--keys "$work/${files[i]}.keys")
         same "$work/h$n.bin" "$work/j$n.$i.bin"
         same "$work/h$n.out" "$work/j$n.$i.out"
+        same "$work/h$n.zrr" "$work/j$n.$i.zrr"
     done
+    "$sim" --replay "$work/h$n.zrr" --dump "$work/replayed$n.bin" >/dev/null
+    same "$work/h$n.bin" "$work/replayed$n.bin"
     "$sim" "$map" "${cursors[@]}" "${keysets[@]}" --frames 400 "${keys[@]}" \
         --dump "$work/local$n.bin" >"$work/local$n.out"
     same "$work/h$n.bin" "$work/local$n.bin"

@@ -32,16 +32,26 @@ Message inputs(int count) {
     return m;
 }
 
+// The start's header: kind, first frame, frames, delay, then the 26 owners; the battle start
+// follows at STARTBATTLE (version, name length, name "m.pcx", map size, map...).
+constexpr size_t STARTOWNERS = 10, STARTBATTLE = 36;
+
 Message start() {
     Message m;
     m.kind = Kind::Start;
+    m.start.first = 4000;
     m.start.frames = 500;
     m.start.delay = 4;
-    m.start.seconds = 0x12345678;
-    m.start.parity = -3;
-    m.start.cursors[2] = {true, 1, 5, 20, 30, 999, 72, 80, 75, 77};
-    m.start.hash = 0xfeedfacecafebeefull;
-    m.start.map = {10, 5, 1, 8, 0, 0, 0, 0};
+    m.start.owner[2] = 1;
+    BattleStart& b = m.start.battle;
+    b.mapname = "m.pcx";
+    b.map = {10, 5, 1, 8, 0, 0, 0, 0};
+    b.settings[7] = 3;
+    b.parity = -3;
+    b.seed = 0x5678;
+    b.cursor[2] = {20, 30, 999, 1, 5};
+    b.snapshot = {7, 7, 7};
+    b.hash = 0xfeedfacecafebeefull;
     return m;
 }
 
@@ -121,13 +131,21 @@ TEST(Message, FieldsOutOfRangeAreRefused) {
              return m;
          },
          [](auto& b) { b[1] = 6; }},
-        {"map size beyond the bytes", start, [](auto& b) { b[b.size() - 9] = 9; }},
-        {"map size beyond the limit", start,
-         [](auto& b) { b[b.size() - 10] = 0xff, b[b.size() - 9] = 0xff; }},
-        {"delay 0", start, [](auto& b) { b[5] = 0; }},
-        {"cursor colour 6", start, [](auto& b) { b[17 + 2 * 11 + 2] = 6; }},
-        {"cursor named 2", start, [](auto& b) { b[17 + 2 * 11] = 2; }},
-        {"unnamed cursor with a square", start, [](auto& b) { b[17 + 3] = 1; }},
+        {"delay 0", start, [](auto& b) { b[9] = 0; }},
+        {"owner seat 6", start, [](auto& b) { b[STARTOWNERS + 2] = 6; }},
+        {"battle start of another version", start, [](auto& b) { b[STARTBATTLE] = 2; }},
+        {"map name with a slash", start, [](auto& b) { b[STARTBATTLE + 3] = '/'; }},
+        {"map size beyond the bytes", start, [](auto& b) { b[STARTBATTLE + 7] += 1; }},
+        {"map size beyond the limit", start, [](auto& b) { b[STARTBATTLE + 10] = 0x10; }},
+        // The snapshot's one run of three sevens written as runs of one and two: it decodes to
+        // the same start, but a host never sends it so.
+        {"a run split in two", start,
+         [](auto& b) {
+             b[b.size() - 10] = 1;
+             b.insert(b.end() - 8, {2, 7});
+         }},
+        {"a cursor of colour 6", start,
+         [](auto& b) { b[STARTBATTLE + 7 + 4 + 8 + SETTINGSSIZE + 10 + 2 * 8 + 7] = 6; }},
     };
     for (const Bad& row : rows) {
         std::vector<uint8_t> bytes = encode(row.make());
@@ -147,7 +165,10 @@ TEST(Message, NothingOutsideTheFormatIsEncoded) {
     m.count = MAXBATCH + 1;
     EXPECT_TRUE(encode(m).empty());
     m = start();
-    m.start.map.clear();
+    m.start.battle.map.clear();
+    EXPECT_TRUE(encode(m).empty());
+    m = start();
+    m.start.owner[25] = MAXMACHINES;
     EXPECT_TRUE(encode(m).empty());
 }
 

@@ -21,7 +21,7 @@ unset XDG_DATA_HOME
 mkdir "$HOME" "$work/elsewhere"
 folder=$HOME/.local/share/zr
 game=$work/elsewhere
-(cd "$game" && exec "$prefix/bin/zr" >"$work/out" 2>"$work/err") &
+(cd "$game" && exec env "${programenv[@]}" "$prefix/bin/zr" >"$work/out" 2>"$work/err") &
 gamepid=$!
 setwid() { wid=$(gamewindow); }
 waituntil setwid || fail "no window"

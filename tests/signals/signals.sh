@@ -1,12 +1,10 @@
 # Closing the window or SIGTERM, in the menu, in a key capture, in the battle set-up and in a
 # battle: the game ends with status 0, the farewell line alone on stdout, and the settings file
 # whole (under Xvfb, on the shipped data).
-. "$ZR_SOURCE_DIR/tests/xvfb/helpers.bash"
+. "$ZR_SOURCE_DIR/tests/xvfbgame/window.bash"
 cc -o "$work/wmclose" "$ZR_SOURCE_DIR/tests/xvfb/wmclose.c" -lX11 || fail "cannot build wmclose"
-startx
+startscreen 1280x1024
 farewell="X-GLOB vous signale que le fond de l'air est frais."
-game=$work/game
-
 # A map of 3x3 cells walled apart: no colour can put its share near its cursor, so the set-up
 # runs through thousands of fill passes, long enough to be caught in it.
 {
@@ -21,18 +19,16 @@ game=$work/game
 } >"$work/cells.txt"
 "$bin/zr-mapmake" "$work/cells.txt" "$work/cells.pcx" || fail "cannot make the map of cells"
 
-# startgame STATE: the shipped folder; for the set-up, the map of cells as its only map.
-startgame() {
-    rm -rf "$game"
-    mkdir "$game"
-    cp "$ZR_DATA_DIR"/zrpic.pcx "$ZR_DATA_DIR"/zrset.dat "$game"/
-    if [ "$1" = setup ]; then cp "$work/cells.pcx" "$game/zrtab1.pcx"; else cp "$ZR_DATA_DIR"/zrtab*.pcx "$game"/; fi
-    (cd "$game" && exec env "${programenv[@]}" "$bin/zr") >"$work/out" 2>"$work/err" &
-    apppid=$!
-    findwindow "$apppid"
-    # The set-up screen is up: the menu reads the keys.
-    waituntil shows "$work/start.png" "$frame" || fail "no set-up screen"
-    findwindow "$apppid"
+# startin STATE: the shipped folder; for the set-up, the map of cells as its only map. Returns
+# once the menu reads the keys.
+startin() {
+    makegame
+    if [ "$1" = setup ]; then
+        rm "$game"/zrtab*.pcx
+        cp "$work/cells.pcx" "$game/zrtab1.pcx"
+    fi
+    startgame
+    waitmenu
 }
 
 # The frame lines of the set-up screen (palette index 2) as the window shows them.
@@ -47,14 +43,13 @@ inbattle() { lacks "$work/now.png" "$frame" && grep -Eqi '#([0-9a-f]{2})0000 ' "
 for state in menu capture setup battle; do
     for how in TERM close; do
         what="$how in the $state"
-        startgame "$state"
+        startin "$state"
         settings=$(stat -c %i "$game/zrset.dat")
         case $state in
             capture)
                 # The key panel takes the keyboard, its outline lit as the first panel's was.
-                lit=$(pixel "$work/start.png" "$keypanelx" 1)
                 xdotool key --delay 80 Tab Tab Tab
-                waitpixel "$work/before.png" "$keypanelx" "$keypanely" "$lit"
+                waitpixel "$work/before.png" "$keypanelx" "$keypanely" "$MENULIT"
                 # The capture lights the first box of the key cross: the window must change.
                 xdotool key space
                 waituntil differs "$work/after.png" "$work/before.png" ||
@@ -69,8 +64,8 @@ for state in menu capture setup battle; do
                 waituntil inbattle || fail "$what: no battle"
                 ;;
         esac
-        if [ "$how" = close ]; then "$work/wmclose" "$wid"; else kill -TERM "$apppid"; fi
-        waitshowcase
+        if [ "$how" = close ]; then "$work/wmclose" "$wid"; else kill -TERM "$gamepid"; fi
+        waitgame
         [ "$status" = 0 ] || fail "$what: status $status: $(cat "$work/err")"
         [ "$(cat "$work/out"; echo .)" = "$farewell"$'\n.' ] ||
             fail "$what: stdout is '$(cat "$work/out")'"

@@ -1,34 +1,47 @@
-# Shared by the window tests: a private X server per test, so that tests can run in parallel; the
-# program's window found by its process; waits on conditions, never on the clock alone.
+# The one helper of every window test: a private X server per test, so that tests can run in
+# parallel; the program's window found by its process or its name, through the X errors of windows
+# that come and go; waits on conditions, never on the clock alone.
 set -euo pipefail
 
 bin=${ZR_BIN_DIR:?ZR_BIN_DIR is not set}
-# In the sanitizer build the leak check stays on; the desktop libraries that SDL loads (the
-# session bus, the OpenGL driver) keep blocks of their own to the end, and only those are let pass
-# (tests/lsan.supp). A suppression names a library, so the driver, which SDL loads and drops
-# again before the check, is kept loaded for the programs under test: `env "${programenv[@]}"`.
-case ${LSAN_OPTIONS:-} in
-    *suppressions=*) ;;
-    *) export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=${ZR_SOURCE_DIR:?}/tests/lsan.supp:print_suppressions=0" ;;
-esac
+# In the sanitizer build the leak check stays on; the desktop libraries that SDL loads keep blocks
+# of their own to the end, and only those are let pass (tests/lsan.supp). A suppression names a
+# library, and SDL unloads libraries it opened before the check: their blocks are then reported
+# from frames no module owns, and blocks only their data still pointed to as leaked. So the
+# programs under test keep those libraries loaded to the end (`env "${programenv[@]}"`), as a
+# program that does not close them would.
+[[ ${LSAN_OPTIONS:-} =~ (^|:)suppressions= ]] ||
+    export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=${ZR_SOURCE_DIR:?}/tests/lsan.supp:print_suppressions=0"
 programenv=()
-if ldd "$bin/zr-showcase" 2>/dev/null | grep -q libasan; then
-    for driver in /usr/lib/*/dri/swrast_dri.so /usr/lib*/dri/swrast_dri.so; do
-        [ -f "$driver" ] || continue
-        # Even so, two blocks of the driver are now and then reported from frames no module
-        # owns any more, which no suppression can name: the window programs are not leak
-        # checked until that is mended; every other test of the sanitizer build is.
-        programenv=(LD_PRELOAD="$driver"
-            ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0:detect_leaks=0")
-        break
+# sanitized PROGRAM: the program is built with AddressSanitizer.
+sanitized() { ldd "$1" 2>/dev/null | grep -q libasan; }
+# keptlibraries: the libraries SDL opens and closes again (OpenGL for the window, the device
+# manager's for the pads), as found on this system.
+keptlibraries() {
+    local name path kept=
+    for name in libGL.so.1 libGLX.so.0 libGLX_mesa.so.0 libGLdispatch.so.0 libglapi.so.0 libudev.so.1; do
+        path=$(ldconfig -p | awk -v n="$name" '$1 == n && /x86-64|64bit/ {print $NF; exit}')
+        [ -n "$path" ] && kept+="${kept:+:}$path"
     done
+    for path in /usr/lib/*/dri/swrast_dri.so /usr/lib*/dri/swrast_dri.so; do
+        [ -f "$path" ] && { kept+="${kept:+:}$path"; break; }
+    done
+    echo "$kept"
+}
+if sanitized "$bin/zr-showcase"; then
+    programenv=(LD_PRELOAD="$(keptlibraries)"
+        ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0")
 fi
 work=$(mktemp -d)
 xpid=
 apppid=
+gamepid=
 
 cleanup() {
-    [ -n "$apppid" ] && kill "$apppid" 2>/dev/null || true
+    local pid
+    for pid in "$apppid" "$gamepid"; do
+        [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
+    done
     [ -n "$xpid" ] && kill "$xpid" 2>/dev/null || true
     rm -rf "$work"
 }
@@ -40,8 +53,9 @@ fail() {
     exit 1
 }
 
-# How long a wait may take at most, in seconds: generous, for loaded machines and the sanitizer
-# build. A wait that is met returns at once, so a long limit costs nothing when all is well.
+# How long a wait may take at most, in seconds, counted by the clock: generous, for loaded
+# machines and the sanitizer build. A wait that is met returns at once, so a long limit costs
+# nothing when all is well.
 WAITLIMIT=${ZR_WAIT_LIMIT:-180}
 
 # waituntil COMMAND...: runs the command until it succeeds; false after WAITLIMIT seconds.
@@ -56,35 +70,40 @@ waituntil() {
 alive() { kill -0 "$1" 2>/dev/null; }
 ended() { ! kill -0 "$1" 2>/dev/null; }
 
-# Starts Xvfb on a free display with a screen of 1280x1024 and exports DISPLAY. Without
-# -noreset the server resets whenever its last client leaves (an xdotool call, the program's own
-# first look at the display), and a program connecting meanwhile finds no display.
+# startx [WxH]: Xvfb on a free display with a screen of that size (1280x1024 by default); exports
+# DISPLAY. Without -noreset the server resets whenever its last client leaves (an xdotool call,
+# the program's own first look at the display), and a program connecting meanwhile finds no
+# display.
 startx() {
     exec 3>"$work/display"
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 2>"$work/xvfb.log" &
+    Xvfb -displayfd 3 -screen 0 "${1:-1280x1024}x24" -nolisten tcp -noreset 2>"$work/xvfb.log" &
     xpid=$!
     exec 3>&-
     waituntil test -s "$work/display" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
     export DISPLAY=:$(head -1 "$work/display")
 }
+startscreen() { startx "$@"; }
 
-# A window of the process that is mapped and named zr, or "zr - " and the game's status. The
-# backend makes and drops helper windows before the real one, so a window listed a moment ago may
-# be gone when it is looked at (BadWindow): every failure of the X tools here means "not yet", and
-# the caller tries again.
+# viewablewindow PID: a window of the process, or of a process it started (a launcher's), that is
+# mapped and named zr, or "zr - " and the game's status. The backend makes and drops helper
+# windows before the real one, so a window listed a moment ago may be gone when it is looked at
+# (BadWindow): every failure of the X tools here means "not yet", and the caller tries again.
+# Never by the name alone: a test may show two games at once.
+zrname() { [ "$1" = zr ] || [[ "$1" == "zr - "* ]]; }
+family() {
+    ps -e -o pid=,ppid= | awk -v root="$1" '
+        { parent[$1] = $2 }
+        END { for (p in parent) for (q = p; q != "" && q > 1; q = parent[q]) if (q == root) { print p; break } }'
+}
 viewablewindow() {
-    local pid=$1 candidates w
-    candidates=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null) || candidates=
-    # A backend that does not name its process on its windows is found by the name alone.
-    [ -n "$candidates" ] ||
-        candidates=$(xdotool search --onlyvisible --name '^zr( - |$)' 2>/dev/null) || candidates=
-    local name
+    local pid candidates= w name
+    for pid in $(family "$1"); do
+        candidates+=" $(xdotool search --onlyvisible --pid "$pid" 2>/dev/null)" || true
+    done
     # The newest first: window numbers of one client only grow, and a replaced window may linger.
     for w in $(printf '%s\n' $candidates | sort -rn); do
         name=$(xdotool getwindowname "$w" 2>/dev/null) || continue
-        [ "$name" = zr ] || [[ "$name" == "zr - "* ]] || continue
-        echo "$w"
-        return 0
+        zrname "$name" && echo "$w" && return 0
     done
     return 1
 }
@@ -97,11 +116,18 @@ findwindow() {
     wid=
     setwid() { alive "$pid" || return 0; wid=$(viewablewindow "$pid"); }
     waituntil setwid || fail "no window: $(cat "$work/err" 2>/dev/null)"
-    [ -n "$wid" ] || fail "the program ended before its window came: $(cat "$work/err" 2>/dev/null)"
-    focused() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$wid" ]; }
-    takefocus() { xdotool windowfocus "$wid" 2>/dev/null || true; focused; }
-    waituntil takefocus || fail "the window did not take the focus"
+    if [ -z "$wid" ]; then
+        local status=0
+        wait "$pid" || status=$?
+        fail "the program ended with status $status before its window came; its output:" \
+            "$(cat "$work/out" 2>/dev/null)"
+    fi
+    focus || fail "the window did not take the focus"
 }
+# focus: gives $wid the keyboard focus, and waits until it holds.
+focused() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$wid" ]; }
+takefocus() { xdotool windowfocus "$wid" 2>/dev/null || true; focused; }
+focus() { waituntil takefocus; }
 
 # waitline FILE LINE [COUNT]: waits until FILE holds the line COUNT times (1 by default).
 haslines() { [ "$(grep -cxF -- "$2" "$1" 2>/dev/null)" -ge "${3:-1}" ]; }
@@ -120,12 +146,16 @@ startshowcase() {
     findwindow "$apppid"
 }
 
-# waitprogram: waits for the program to end; sets $status to its exit status.
+# waitprogram [PID]: waits for the program ($apppid by default) to end; sets $status to its exit
+# status.
 waitprogram() {
-    waituntil ended "$apppid" || fail "the program did not end"
+    local pid=${1:-$apppid}
+    waituntil ended "$pid" || fail "the program did not end"
     status=0
-    wait "$apppid" || status=$?
-    apppid=
+    wait "$pid" || status=$?
+    [ "$pid" = "$apppid" ] && apppid=
+    [ "$pid" = "$gamepid" ] && gamepid=
+    return 0
 }
 waitshowcase() { waitprogram; }
 
@@ -137,8 +167,9 @@ takeshot() {
         return
     fi
     # A window replaced since it was found: the new one for the next try.
-    if [ -n "$apppid" ] && ! xdotool getwindowname "$wid" >/dev/null 2>&1; then
-        findwindow "$apppid"
+    local pid=${apppid:-$gamepid}
+    if [ -n "$pid" ] && ! xdotool getwindowname "$wid" >/dev/null 2>&1; then
+        findwindow "$pid"
     fi
     return 1
 }

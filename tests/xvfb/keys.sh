@@ -33,7 +33,11 @@ got=$(tr '\n' ' ' <"$work/out")
 # Strokes still waiting when scan mode is entered are thrown away: b and c, typed with a, are
 # not read after scan mode ends; d is seen in scan mode, x by the console read after it.
 startshowcase --key-panel --exit-after 600
+# The program is held still while the three are typed, so that all of them wait in its queue
+# when it reads the first: on a loaded machine the typing could outlast its pause before scan mode.
+kill -STOP "$apppid"
 xdotool key a b c
+kill -CONT "$apppid"
 waitline "$work/err" scan
 xdotool key d Escape
 waitline "$work/err" console

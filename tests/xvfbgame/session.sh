@@ -1,22 +1,17 @@
 # The real game in a window under Xvfb: set-up screen, a battle steered from the keyboard, back
 # to the menu with Enter, out with Escape; status 0, the farewell line, the settings written.
-. "$ZR_SOURCE_DIR/tests/xvfb/helpers.bash"
+. "$ZR_SOURCE_DIR/tests/xvfbgame/window.bash"
 
-data=${ZR_DATA_DIR:?ZR_DATA_DIR is not set}
 cc -o "$work/norepeat" "$ZR_SOURCE_DIR/tests/xvfb/norepeat.c" -lX11 || fail "cannot build norepeat"
-startx
+startscreen 1280x1024
 # Keys are held down until the game has seen them, however long that takes.
 "$work/norepeat" || fail "cannot turn the key repeat off"
 
-game=$work/game
-mkdir "$game"
-cp "$data"/zrtab*.pcx "$data/zrpic.pcx" "$data/zrset.dat" "$game/"
+makegame
 cp "$game/zrset.dat" "$work/settings.before"
 inode_before=$(stat -c %i "$game/zrset.dat")
 
-(cd "$game" && exec env "${programenv[@]}" "$bin/zr" >"$work/out" 2>"$work/err") &
-apppid=$!
-findwindow "$apppid"
+startgame
 
 # Colours of the play palette as the window shows them: the frame lines of the set-up screen
 # (index 2: 32, 16, 16) and full-health men of colour 0 (red) and colour 1 (green).
@@ -26,8 +21,8 @@ green='#00([0-9a-f]{2})00 '
 # The battle is on: the set-up screen gone, men of both colours shown.
 inbattle() { lacks "$1" "$frame" && grep -Eqi "$red" "$1.colours" && grep -Eqi "$green" "$1.colours"; }
 
-waituntil shows "$work/setup.png" "$frame" || fail "no set-up screen in the window"
-findwindow "$apppid"
+# The set-up screen is up and its menu reads the keys.
+waitmenu
 
 xdotool key Return
 waituntil inbattle "$work/battle1.png" || fail "no battle after Enter"
@@ -45,7 +40,7 @@ xdotool keyup Return
 waituntil shows "$work/menu.png" "$frame" || fail "Enter did not bring the set-up screen back"
 
 xdotool key Escape
-waitprogram
+waitgame
 [ "$status" = 0 ] || fail "zr ended with status $status"
 [ "$(cat "$work/out")" = "X-GLOB vous signale que le fond de l'air est frais." ] ||
     fail "standard output: $(cat "$work/out")"

@@ -61,6 +61,10 @@ waittitle 'Enter play, Escape quit$'
 # Taps in a key wait: five quick taps define cursor A's five keys, each once and in order.
 for _ in 1 2 3; do xdotool key Tab; done
 waittitle '^zr - Keys: '
+# The title changes before the panel is drawn lit: its outline's bottom left corner (page 50, 199)
+# shown lit first, so that the picture taken next is the panel waiting for Space.
+keypanellit() { shootscreen && [ "$(screenpixel 467 1077)" = ff8282 ]; }
+waituntil keypanellit || fail "the key panel's outline is $(screenpixel 467 1077), not lit"
 # The cross of the key panel, in the bottom left quarter of the picture: a key typed before the
 # definition takes keys is thrown away, so the taps wait until its first box lights up.
 cross() { import -window root -crop 720x540+240+540 "$work/cross.png" 2>/dev/null && identify -format %# "$work/cross.png"; }

@@ -8,16 +8,20 @@
 
 #include "ai/computer.h"
 #include "display/palette.h"
+#include "display/pcx.h"
 #include "display/render.h"
 #include "display/vga.h"
 #include "input/keyinputs.h"
 #include "input/keys.h"
+#include "menus/settings.h"
 #include "net/session.h"
-#include "net/start.h"
 #include "platform/files.h"
 #include "platform/headless/headless.h"
 #include "platform/tick.h"
+#include "session/battlestart.h"
+#include "session/recording.h"
 #include "sim/hash.h"
+#include "sim/setup.h"
 #include "sim/step.h"
 
 namespace zr::sim {
@@ -57,6 +61,7 @@ struct Play {
     double longestwait = 0;
     uint32_t latecount = 0;  // frames that came after they were due
     uint32_t rtt = 0;        // the round trip at the last frame
+    ReplayWriter* recording = nullptr;
 
     // This machine's inputs for `frame`: the key events of that frame through the key tables.
     FrameInputs gather(uint32_t frame) {
@@ -79,6 +84,7 @@ struct Play {
     void step(uint32_t frame, const FrameInputs& in) {
         const int16_t page = w.battle.frame % 2;
         zr::step(w.battle, in);
+        if (recording) recording->stepped(w.battle, in);
         drawbattle(w.battle, w.vga.page(page));
         if (int64_t(frame) == o.net.perturb) w.battle.rng.state ^= 1;
         stepped = frame + 1;
@@ -160,6 +166,13 @@ void figures(const Play& p, const Net& net) {
                  double(net.receivedbytes()) / s);
 }
 
+// The network battle's recording, when --record asks for one.
+std::unique_ptr<ReplayWriter> record(const Options& o, const BattleStart& start) {
+    if (o.net.record.empty()) return nullptr;
+    ReplayTarget target = ReplayTarget::files(o.net.record);
+    return recordstart(target, start);
+}
+
 // The colours whose every cursor in the battle belongs to a machine that left.
 ComputerChoice orphans(const BattleState& b, uint32_t dropped, const ComputerChoice& taken) {
     ComputerChoice c;
@@ -175,33 +188,61 @@ ComputerChoice orphans(const BattleState& b, uint32_t dropped, const ComputerCho
     return c;
 }
 
+// The settings image of the named cursors: each in the first team row with a free place of its
+// colour, with its keys; the battle start carries it as a game's set-up would.
+Settings cursorsettings(const Options& o) {
+    Settings set;
+    for (int i = 0; i < 26; i++) {
+        const CursorOption& c = o.cursors[i];
+        if (!c.named) continue;
+        set.tabkeycursor[i] = KEYSET{c.up, c.down, c.left, c.right, 0};
+        bool placed = false;
+        for (int team = 0; team < 6 && !placed; team++)
+            for (int slot = 0; slot < 4 && !placed; slot++) {
+                uint8_t& place = set.tabwherecursor[team][c.color][slot];
+                if (place == 0) {
+                    place = uint8_t(i + 1);
+                    placed = true;
+                }
+            }
+    }
+    return set;
+}
+
 int host(const Options& o, World& w, std::vector<KeyEvent> events) {
     const ReadResult map = readfile(o.map, net::MAPLIMIT);
     if (!map.ok) return fail(BADMAP, "cannot read the map '" + o.map + "': " + map.error);
     net::StartData s;
     uint32_t named = 0;
+    for (int i = 0; i < 26; i++)
+        if (o.cursors[i].named) named |= 1u << i;
+    // The battle as a game would set it up: the map, the cursors from the settings on their
+    // squares, then the start taken before the armies are placed.
+    if (!chargetab(map.bytes.data(), map.bytes.size(), w.vga.page(1), w.pal, w.battle))
+        return fail(BADMAP, "the map '" + o.map + "' is not a valid map");
+    const Settings set = cursorsettings(o);
+    setallcursor(w.battle.cursor, set.tabkeycursor, set.tabwherecursor);
     for (int i = 0; i < 26; i++) {
         const CursorOption& c = o.cursors[i];
         if (!c.named) continue;
-        named |= 1u << i;
-        net::StartCursor& sc = s.cursors[i];
-        sc.named = true;
-        sc.colour = uint8_t(c.color);
-        sc.x = uint8_t(c.x);
-        sc.y = uint8_t(c.y);
-        sc.up = c.up;
-        sc.down = c.down;
-        sc.left = c.left;
-        sc.right = c.right;
+        const BattleState& b = w.battle;
+        if (c.x < 1 || c.x > b.sizex - 2 || c.y < 1 || c.y > b.sizey - 2 || !cangoto(b, c.x, c.y))
+            return fail(BADMAP, std::string("cursor ") + char('A' + i) + " at (" +
+                                    std::to_string(c.x) + "," + std::to_string(c.y) +
+                                    ") is not on an interior square that is not a wall");
+        w.battle.cursor[i].x = int16_t(c.x);
+        w.battle.cursor[i].y = int16_t(c.y);
     }
-    s.map = map.bytes;
-    s.percent = uint8_t(o.percent);
-    s.seconds = platform().clockSeconds();
+    s.battle = capturestart(w.battle, set, o.percent, platform().clockSeconds());
+    s.battle.map = map.bytes;
+    s.battle.mapname = o.map.substr(o.map.rfind('/') + 1);
+    if (!putmenenhanced(w.battle, o.percent, s.battle.seed))
+        return fail(BADMAP, "the battle cannot be set up");
+    s.battle.hash = statehash(w.battle);
     s.frames = uint32_t(o.frames);
-    // The host builds its battle from its own start message, as every machine does.
-    const std::string error = net::buildstart(s, w.battle, w.pal, w.vga.page(1));
-    if (!error.empty()) return fail(BADMAP, error);
-    s.hash = statehash(w.battle);
+    // The host builds its battle from its own start, as every machine does.
+    std::string error;
+    if (!buildbattle(s.battle, w.battle, &w.pal, error)) return fail(BADMAP, error);
 
     net::Host h;
     std::string why;
@@ -226,12 +267,14 @@ int host(const Options& o, World& w, std::vector<KeyEvent> events) {
     s.delay = uint8_t(o.net.delay ? o.net.delay : net::delayfor(rtt));
     for (int i = 0; i < 26; i++)
         for (int m = 0; m < net::MAXMACHINES; m++)
-            if (h.owned(m) >> i & 1) s.cursors[i].owner = uint8_t(m);
+            if (h.owned(m) >> i & 1) s.owner[i] = uint8_t(m);
     std::fprintf(stderr, "zr-sim: round trip %u ms, input delay %u frames\n", rtt, s.delay);
     h.start(s);
 
     w.computer.start(w.battle, o.computer, w.battle.rng.state);
     Play p{o, w, std::move(events), 0, 0, 2, 0, 0, {}, 0, 0, 0};
+    std::unique_ptr<ReplayWriter> recording = record(o, s.battle);
+    p.recording = recording.get();
     p.frames = s.frames;
     p.delay = s.delay;
     uint32_t orphaned = 0;
@@ -245,6 +288,8 @@ int host(const Options& o, World& w, std::vector<KeyEvent> events) {
         if (orphaned) w.dropped.steer(w.battle, in);
         h.send(frame, in);
     });
+    // A battle of a fixed length is recorded as cut off after its last frame.
+    if (recording) recording->finish(BattleEnd::Closed, w.battle);
     const bool whole = !h.desynced() && h.finish(p.stepped);
     tell(h.notices);
     figures(p, h);
@@ -276,15 +321,17 @@ int join(const Options& o, World& w, std::vector<KeyEvent> events) {
         tell(j.notices);
         return fail(LOST, "no battle started");
     }
-    const std::string error = net::buildstart(s, w.battle, w.pal, w.vga.page(1));
-    if (!error.empty()) return fail(DESYNC, error);
-    if (statehash(w.battle) != s.hash)
-        return fail(DESYNC, "the battle built here differs from the host's");
+    // The rebuilt battle must give the host's hash of it.
+    std::string error;
+    if (!buildbattle(s.battle, w.battle, &w.pal, error)) return fail(DESYNC, error);
 
     Play p{o, w, std::move(events), 0, 0, 2, 0, 0, {}, 0, 0, 0};
+    std::unique_ptr<ReplayWriter> recording = record(o, s.battle);
+    p.recording = recording.get();
     p.frames = s.frames;
     p.delay = s.delay;
     p.run(j, [](uint32_t, FrameInputs&) {});
+    if (recording) recording->finish(BattleEnd::Closed, w.battle);
     const bool finished = !j.over() && j.finish(p.stepped);
     tell(j.notices);
     figures(p, j);

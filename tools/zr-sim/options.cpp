@@ -40,6 +40,7 @@ const char* const USAGE =
     "                        and length come from the host\n"
     "  --cursors L,...       the cursors this joined machine steers\n"
     "  --ready FILE          write the port there once the host listens\n"
+    "  --record FILE         record the network battle there (docs/replays.md)\n"
     "  --realtime            play at the game's 70 frames a second, not as fast as inputs come\n"
     "  --dropped-to-computer a dropped machine's colours go to the computer at normal level\n"
     "  --perturb F           (tests) alter this machine's battle after frame F\n"
@@ -154,6 +155,8 @@ bool netoption(std::string_view arg, std::string_view value, NetOptions& net, st
         }
     } else if (arg == "--ready") {
         net.ready = value;
+    } else if (arg == "--record") {
+        net.record = value;
     } else if (arg == "--perturb") {
         if (!number(value, 0, INT32_MAX, n)) error = "--perturb wants a frame";
         net.perturb = n;
@@ -209,9 +212,9 @@ std::string parseoptions(int argc, const char* const* argv, Options& out) {
             continue;
         }
         static const char* const withvalue[] = {
-            "--cursor", "--keyset",   "--percent",   "--frames", "--keys",   "--dump",
-            "--page",   "--computer", "--until-won", "--host",   "--peers",  "--code",
-            "--delay",  "--join",     "--cursors",   "--ready",  "--perturb"};
+            "--cursor", "--keyset",   "--percent",   "--frames", "--keys",    "--dump",
+            "--page",   "--computer", "--until-won", "--host",   "--peers",   "--code",
+            "--delay",  "--join",     "--cursors",   "--ready",  "--perturb", "--record"};
         if (std::find(std::begin(withvalue), std::end(withvalue), arg) == std::end(withvalue)) {
             return "unknown option '" + std::string(arg) + "'";
         }

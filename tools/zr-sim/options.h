@@ -26,6 +26,7 @@ struct NetOptions {
     std::string join;       // --join ADDRESS:PORT
     uint32_t cursors = 0;   // --cursors L,...: bit i for cursor i
     std::string ready;      // --ready FILE: the port written there once listening
+    std::string record;     // --record FILE: the battle's recording, as the game writes it
     bool realtime = false;  // paced at the game's refresh rate instead of as fast as inputs come
     bool dropcomputer = false;  // a dropped machine's colours go to the computer
     int64_t perturb = -1;       // tests: this machine's state altered after this frame
