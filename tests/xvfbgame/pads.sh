@@ -91,6 +91,10 @@ xdotool keyup s
 pad 'unplug 0' 'unplug 1' 'plug 1' 'plug 0' 'pad 0 dpdown down' 'stick 1 0 -32768'
 waituntil recorded ' A d$' ' B u$' || fail "the pads lost their cursors: $(grep input "$work/rec.txt")"
 pad 'pad 0 dpdown up' 'stick 1 0 0'
+# Enter comes by another way than the pads' commands: only once the releases were stepped with.
+steered() { awk -v c="$1" '$1 == "input" && $3 == c { printf "%s ", $4 }' "$work/rec.txt"; }
+released() { readrecording && [ "$(steered A)" = 'l - d - ' ] && [ "$(steered B)" = 'r - u - ' ]; }
+waituntil released || fail "the pads were not let go: $(grep input "$work/rec.txt")"
 
 xdotool key Return
 waittitle '^zr - [A-Z][a-z]+: '
@@ -104,7 +108,6 @@ got=$(od -An -tu1 -j 144 -N 15 "$game/zrset.dat" | tr -s ' ')
 # nothing else; and a rerun from those directions alone is the battle that was played.
 readrecording || fail "no recording of the battle"
 grep -Eq '^end [0-9]+ enter$' "$work/rec.txt" || fail "the recording did not end by Enter"
-steered() { awk -v c="$1" '$1 == "input" && $3 == c { printf "%s ", $4 }' "$work/rec.txt"; }
 for want in 'A l - d - ' 'B r - u - ' 'C d - '; do
     got=$(steered "${want%% *}")
     [ "${want#* }" = "$got" ] || fail "cursor ${want%% *} was steered '$got', not '${want#* }'"
