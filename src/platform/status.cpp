@@ -43,6 +43,37 @@ struct Line {
     }
 };
 
+// Whether the cursor has a control on the pad.
+bool onpad(const StatusCursor& c, int pad) {
+    for (const uint8_t key : c.keys)
+        if (const auto code = padofcode(key); code && code->pad == pad) return true;
+    return false;
+}
+
+// Which pad steers which cursor, after the rest of the title: " - Pad1 A, Pad2 B C" for each pad
+// that has a control of a cursor in play, its cursors in letter order. Nothing when no cursor
+// uses a pad.
+void addpads(Line& line, const Status& s) {
+    bool first = true;
+    for (int pad = 0; pad < MAXPADS; ++pad) {
+        bool named = false;
+        for (int n = 1; n <= STATUSCURSORS; ++n) {
+            bool steers = false;
+            for (int i = 0; i < s.ncursors; ++i)
+                steers = steers || (s.cursors[i].number == n && onpad(s.cursors[i], pad));
+            if (!steers) continue;
+            if (!named) {
+                line.add(first ? " - Pad" : ", Pad");
+                line.number(pad + 1);
+                first = false;
+                named = true;
+            }
+            const char letter[3] = {' ', static_cast<char>('A' + n - 1), '\0'};
+            line.add(letter);
+        }
+    }
+}
+
 }  // namespace
 
 int Status::winner() const {
@@ -152,6 +183,7 @@ void statustitle(const Status& s, char* out, size_t size) {
             } else {
                 line.add(", Enter play, Escape quit");
             }
+            addpads(line, s);
             return;
         case StatusScreen::Battle: {
             line.add("zr - ");
@@ -173,6 +205,7 @@ void statustitle(const Status& s, char* out, size_t size) {
                 }
             }
             line.add(" - Enter set-up, Escape quit");
+            addpads(line, s);
             return;
         }
     }

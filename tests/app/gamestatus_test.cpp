@@ -126,6 +126,36 @@ TEST(GameStatus, BattleTitlesCountMenAndNameTheWinner) {
     }
 }
 
+// After the rest of the title, each pad with the cursors it steers, in pad and letter order; a
+// cursor counts for every pad it has a control on, and only cursors in play are named.
+TEST(GameStatus, TitlesNameEachPadsCursors) {
+    struct Case {
+        const char* name;
+        KEYSET keys[4];  // cursors A..D; D is never placed
+        const char* tail;
+    };
+    const KEYSET wasd{0x11, 0x1F, 0x1E, 0x20, 0x2A}, pad1{0x62, 0x64, 0x65, 0x63, 0x66},
+        pad2{0x67, 0x69, 0x6A, 0x68, 0x6B};
+    const Case cases[] = {
+        {"keys only", {wasd, wasd, wasd, pad1}, "Escape quit"},
+        {"one pad each", {pad1, wasd, pad2, wasd}, "Escape quit - Pad1 A, Pad2 C"},
+        {"a pad for two, a key and a pad's fire",
+         {{0x62, 0, 0, 0, 0}, {0x11, 0x1F, 0x1E, 0x20, 0x71}, pad1, pad2},
+         "Escape quit - Pad1 A C, Pad3 B"},
+    };
+    for (const Case& c : cases) {
+        Screenful g;
+        g.place(3, 0, 0);  // before A in the set-up's order
+        g.place(1, 1, 1);
+        g.place(2, 2, 2);
+        for (int i = 0; i < 4; ++i) g.menu.set.tabkeycursor[i] = c.keys[i];
+        for (StatusScreen screen : {StatusScreen::Setup, StatusScreen::Battle}) {
+            const std::string t = title(g.fill(screen));
+            EXPECT_TRUE(t.ends_with(c.tail)) << c.name << ": " << t;
+        }
+    }
+}
+
 TEST(GameStatus, TitlesNeverOverflow) {
     Screenful g;
     for (int n = 1; n <= 24; ++n) g.place(n, (n - 1) / 4, (n - 1) % 6, (n - 1) % 4);

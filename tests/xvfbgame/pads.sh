@@ -1,14 +1,16 @@
 # The real game in a window under Xvfb with two virtual pads and the keyboard. Pad 2 takes the
 # set-up screen to the key panel, records its controls for cursor B and starts the battle; then
-# pad 1 (cursor A, d-pad), pad 2 (cursor B, stick) and the keyboard (cursor C) steer at once, and
-# each cursor moves its way. Both pads are unplugged and come back in the other order, and pad 1
-# still steers cursor A. Enter and Escape from the keyboard end the game with its settings written.
+# pad 1 (cursor A, d-pad), pad 2 (cursor B, stick) and the keyboard (cursor C) steer at once.
+# Both pads are unplugged and come back in the other order, and each still steers its own
+# cursor. Enter and Escape from the keyboard end the game with its settings written. What the
+# battle was steered with is read back from its recording, which a rerun must follow exactly:
+# the battle does not depend on how fast this machine takes and reads pictures.
 . "$(dirname "$0")/window.bash"
 
 startscreen 1280x1024
 makegame
 rm "$game"/zrtab*.pcx
-# An open field of 60 x 40 squares: a cursor can move from anywhere toward the middle.
+# An open field of 60 x 40 squares.
 {
     printf 'legend\n# wall 0 90 90 90\n. ground 0 0 0 40\ngrid\n'
     printf '#%.0s' $(seq 60); echo
@@ -32,117 +34,84 @@ END
 mkfifo "$work/pads"
 exec 4<>"$work/pads"
 export ZR_TEST_VIRTUAL_PADS=$work/pads
+# The battle's recording goes here, and only this game's.
+export XDG_STATE_HOME=$work/state
 startgame
+# The game carries the commands out in order, one each time it looks at its events.
 pad() { printf '%s\n' "$@" >&4; }
 
-shot() { import -window "$wid" "$work/$1.png" 2>/dev/null; }
-# Screenshots until the window shows something else than picture $1 (the game has acted on what
-# was sent); the new one is $2.
-differs() { shot "$2" && ! cmp -s "$work/$1.png" "$work/$2.png"; }
-changed() { waituntil differs "$1" "$2" || fail "the window did not change after $2"; }
-# Screenshots until the set-up screen is there (its frame lines, colour 2 of the play palette).
-issetup() { shot "$1" && convert "$work/$1.png" -format %c histogram:info:- | grep -qi '#824141'; }
-waitsetup() { waituntil issetup "$1" || fail "no set-up screen ($1)"; }
-waitsetup setup
+# The colour (RRGGBB) of pixel (X, Y) of the game's 320x200 page in a fresh picture of the
+# window, which the page fills (4:3).
+pagepixel() {
+    import -window "$wid" "$work/page.png" 2>/dev/null || return 1
+    local w h
+    read -r w h <<<"$(identify -format '%w %h' "$work/page.png")"
+    convert "$work/page.png" -crop "1x1+$(($1 * w / 320 + w / 640))+$(($2 * h / 200 + h / 400))" \
+        +repage -depth 8 -format '%[hex:u]' info:
+}
+lit() { [ "$(pagepixel "$1" "$2")" = FF8282 ]; }  # a lit frame line (menu colour 1)
 
-# To the key panel (B is Tab), cursor B (d-pad right), its keys asked for (A is Space): the cross
-# lights its first box once the capture waits, and moves on with each control recorded.
+# The title names each pad's cursors.
+waittitle '^zr - Cursors: .* - Pad1 A$'
+# To the key panel (B is Tab), cursor B (d-pad right), its keys asked for (A is Space).
 pad 'plug 0' 'plug 1' 'pad 1 b down' 'pad 1 b up' 'pad 1 b down' 'pad 1 b up' 'pad 1 b down' \
-    'pad 1 b up' 'pad 1 dpright down' 'pad 1 dpright up'
-changed setup panel
-shot before
-pad 'pad 1 a down' 'pad 1 a up'
-changed before asked0
-n=0
-for control in dpup dpright dpdown dpleft a; do
-    pad "pad 1 $control down" "pad 1 $control up"
-    n=$((n + 1))
-    changed "asked$((n - 1))" "asked$n"
-done
-# The middle of the bounding box of a cursor's light dots (colour 0: FFC3C3, 1: C3FFC3, 2: C3C3FF),
-# as "X Y" in the window's pixels; nothing when the picture has none.
-A=FFC3C3 B=C3FFC3 C=C3C3FF
-findcursor() {
-    local count box
-    count=$(convert "$work/$1.png" -fill black +opaque "#$2" -fill white -opaque "#$2" \
-        -format '%[fx:round(mean*w*h)]' info:)
-    [ "$count" -gt 0 ] || return 0
-    box=$(convert "$work/$1.png" -fill black +opaque "#$2" -fill white -opaque "#$2" -trim \
-        -format '%w %h %X %Y' info:)
-    read -r w h x y <<<"$box"
-    [ "$w" -lt 100 ] && [ "$h" -lt 100 ] || fail "$1: colour $2 is not a cursor ($box)"
-    echo "$((x + w / 2)) $((y + h / 2))"
-}
-where() {
-    local at
-    at=$(findcursor "$1" "$2")
-    [ -n "$at" ] || fail "$1: no cursor of colour $2"
-    echo "$at"
-}
-
-# Start is Enter: the settings are written and the battle starts; screenshots until all three
-# cursors are on the field.
-pad 'pad 1 start down' 'pad 1 start up'
-allthere() {
-    shot battle0 && [ -n "$(findcursor battle0 $A)" ] && [ -n "$(findcursor battle0 $B)" ] &&
-        [ -n "$(findcursor battle0 $C)" ]
-}
-waituntil allthere || fail "no battle with three cursors"
+    'pad 1 b up' 'pad 1 dpright down' 'pad 1 dpright up' 'pad 1 a down' 'pad 1 a up'
+# The capture takes a control only once it asks for the first (the top box of the cross lit),
+# as it would a key: what comes before is let go.
+waituntil lit 79 99 || fail "the key capture did not ask for a control: $(title)"
+# The five controls in the cross's order; each press is taken and its release awaited before
+# the next is looked at. Start is Enter: the settings are written and the battle starts.
+pad 'pad 1 dpup down' 'pad 1 dpup up' 'pad 1 dpright down' 'pad 1 dpright up' \
+    'pad 1 dpdown down' 'pad 1 dpdown up' 'pad 1 dpleft down' 'pad 1 dpleft up' 'pad 1 a down' \
+    'pad 1 a up' 'pad 1 start down' 'pad 1 start up'
+waittitle '^zr - .* - Enter set-up, Escape quit - Pad1 A, Pad2 B$'
 got=$(od -An -tu1 -j 149 -N 5 "$game/zrset.dat" | tr -s ' ')
 [ "$got" = " 103 105 106 104 107" ] || fail "cursor B's keys after the capture: $got"
-read -r ax0 _ <<<"$(where battle0 $A)"
-read -r bx0 _ <<<"$(where battle0 $B)"
-read -r _ cy0 <<<"$(where battle0 $C)"
-# Toward the middle of the field (its walls: 90, 90, 90 in the map, 595959 on the screen).
-read -r fw fh fx fy <<<"$(convert "$work/battle0.png" -fill black +opaque '#595959' \
-    -fill white -opaque '#595959' -trim -format '%w %h %X %Y' info:)"
-[ "$fw" -gt 300 ] && [ "$fh" -gt 200 ] || fail "no field's walls in the picture ($fw x $fh)"
-midx=$((fx + fw / 2)) midy=$((fy + fh / 2))
-if [ "$ax0" -lt "$midx" ]; then adir=dpright asign=1; else adir=dpleft asign=-1; fi
-if [ "$bx0" -lt "$midx" ]; then bstick='32767 0' bsign=1; else bstick='-32768 0' bsign=-1; fi
-if [ "$cy0" -lt "$midy" ]; then ckey=s csign=1; else ckey=w csign=-1; fi
 
-# Each held until every cursor has gone at least two squares (24 pixels) its way.
-gone() { # NAME COLOUR AXIS(x|y) FROM SIGN
-    local x y
-    read -r x y <<<"$(findcursor "$1" "$2")"
-    [ -n "$x" ] || return 1
-    if [ "$3" = x ]; then [ $((($x - $4) * $5)) -ge 24 ]; else [ $((($y - $4) * $5)) -ge 24 ]; fi
+# The recording so far as text (the game rewrites it every 512 frames, about 7 s), in
+# $work/rec.txt; recorded PATTERN...: it has lines matching every pattern.
+readrecording() {
+    local f
+    f=$(ls "$XDG_STATE_HOME"/zr/replays/*.zrr 2>/dev/null | head -1)
+    [ -n "$f" ] && "$bin/zr-replay" "$f" --text >"$work/rec.txt" 2>/dev/null
 }
-allgone() {
-    shot battle1 && gone battle1 $A x "$ax0" "$asign" && gone battle1 $B x "$bx0" "$bsign" &&
-        gone battle1 $C y "$cy0" "$csign"
+recorded() {
+    readrecording || return 1
+    local p
+    for p in "$@"; do grep -Eq "$p" "$work/rec.txt" || return 1; done
 }
-pad "pad 0 $adir down" "stick 1 $bstick"
-xdotool keydown "$ckey"
-moved=yes
-waituntil allgone || moved=no
-pad "pad 0 $adir up" 'stick 1 0 0'
-xdotool keyup "$ckey"
-if [ "$moved" = no ]; then
-    read -r ax1 _ <<<"$(where battle1 $A)"
-    read -r bx1 _ <<<"$(where battle1 $B)"
-    read -r _ cy1 <<<"$(where battle1 $C)"
-    fail "not every cursor moved its way: A (pad 1, $adir) $ax0 to $ax1, B (pad 2, stick" \
-        "$bstick) $bx0 to $bx1, C (key $ckey) $cy0 to $cy1"
-fi
+# Each held until the recording shows the battle stepped with it.
+pad 'pad 0 dpleft down' 'stick 1 32767 0'
+xdotool keydown s
+waituntil recorded ' A l$' ' B r$' ' C d$' || fail "not every cursor was steered: $(grep input "$work/rec.txt")"
+pad 'pad 0 dpleft up' 'stick 1 0 0'
+xdotool keyup s
 
-# Both pads go and come back in the other order; pad 1 still steers A, back the other way.
-pad 'unplug 0' 'unplug 1' 'plug 1' 'plug 0'
-shot battle2
-read -r ax1 _ <<<"$(where battle2 $A)"
-if [ "$adir" = dpright ]; then adir=dpleft; else adir=dpright; fi
-asign=$((-asign))
-back() { shot battle2 && gone battle2 $A x "$ax1" "$asign"; }
-pad "pad 0 $adir down"
-waituntil back || fail "cursor A did not follow pad 1 ($adir) after the pads came back"
-pad "pad 0 $adir up"
+# Both pads go and come back in the other order; each keeps its place, so its cursor.
+pad 'unplug 0' 'unplug 1' 'plug 1' 'plug 0' 'pad 0 dpdown down' 'stick 1 0 -32768'
+waituntil recorded ' A d$' ' B u$' || fail "the pads lost their cursors: $(grep input "$work/rec.txt")"
+pad 'pad 0 dpdown up' 'stick 1 0 0'
+# Enter comes by another way than the pads' commands: only once the releases were stepped with.
+steered() { awk -v c="$1" '$1 == "input" && $3 == c { printf "%s ", $4 }' "$work/rec.txt"; }
+released() { readrecording && [ "$(steered A)" = 'l - d - ' ] && [ "$(steered B)" = 'r - u - ' ]; }
+waituntil released || fail "the pads were not let go: $(grep input "$work/rec.txt")"
 
 xdotool key Return
-waitsetup menu
+waittitle '^zr - [A-Z][a-z]+: '
 xdotool key Escape
 waitgame
 [ "$status" = 0 ] || fail "zr ended with status $status"
 got=$(od -An -tu1 -j 144 -N 15 "$game/zrset.dat" | tr -s ' ')
 [ "$got" = " 98 100 101 99 102 103 105 106 104 107 17 31 30 32 42" ] || fail "settings: $got"
+
+# The whole battle: each cursor's directions, in order, were those its pad or key gave, and
+# nothing else; and a rerun from those directions alone is the battle that was played.
+readrecording || fail "no recording of the battle"
+grep -Eq '^end [0-9]+ enter$' "$work/rec.txt" || fail "the recording did not end by Enter"
+for want in 'A l - d - ' 'B r - u - ' 'C d - '; do
+    got=$(steered "${want%% *}")
+    [ "${want#* }" = "$got" ] || fail "cursor ${want%% *} was steered '$got', not '${want#* }'"
+done
+"$bin/zr-sim" --replay "$(ls "$XDG_STATE_HOME"/zr/replays/*.zrr)" >/dev/null ||
+    fail "the rerun of the recording drifted from the battle"
 echo ok
