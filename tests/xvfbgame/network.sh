@@ -69,7 +69,7 @@ inbattle() { place && wid=${!1} && lacks "$2" "$frame" && grep -Eqi "$red" "$2.c
 focuson() {
     waituntil place || fail "a window is gone"
     wid=${!1}
-    focus || fail "the window did not take the focus"
+    focuswindow || fail "the window did not take the focus"
 }
 
 focuson hostwid
