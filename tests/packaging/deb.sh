@@ -101,7 +101,7 @@ startscreen 1280x1024
 export HOME=$work/home
 unset XDG_DATA_HOME
 mkdir -p "$HOME"
-(cd "$HOME" && exec env PATH=/usr/bin:/bin sh -c "exec $exec_line" >"$work/out" 2>"$work/err") &
+(cd "$HOME" && exec env "${programenv[@]}" PATH=/usr/bin:/bin sh -c "exec $exec_line" >"$work/out" 2>"$work/err") &
 gamepid=$!
 setwid() { wid=$(gamewindow); }
 waituntil setwid || fail "no window from the desktop entry"
