@@ -25,16 +25,10 @@
 #include "replay.h"
 #include "sim/setup.h"
 #include "sim/step.h"
+#include "world.h"
 
 namespace zr::sim {
 namespace {
-
-constexpr int DONE = 0, FAILED = 1, USAGEERROR = 2, BADMAP = 4;
-
-int fail(int status, const std::string& message) {
-    std::fprintf(stderr, "zr-sim: %s\n", message.c_str());
-    return status;
-}
 
 bool readable(const std::string& path) {
     // Without waiting: the open of a FIFO named as the map would block until a writer came.
@@ -69,21 +63,10 @@ std::string placecursors(const Options& o, BattleState& s) {
     return "";
 }
 
-// What the battle runs on: its state, the screen it is drawn on, the key tables of the key file.
-struct World {
-    BattleState battle;
-    Screen vga;
-    Palettes pal;
-    KeyTables keys;
-    ComputerPlayers computer;
-};
-
 int run(const Options& o) {
     std::vector<KeyEvent> events;
-    for (const std::string& keys : o.keys) {
-        const std::string error = readkeyfile(keys, events);
-        if (!error.empty()) return fail(USAGEERROR, error);
-    }
+    if (const std::string error = readkeys(o, events); !error.empty())
+        return fail(USAGEERROR, error);
 
     HeadlessPlatform headless;
     headless.setFreeRunning(true);
@@ -134,20 +117,7 @@ int run(const Options& o) {
         std::fprintf(stderr, "zr-sim: %lld frames in %.3f s: %.1f frames per second\n",
                      static_cast<long long>(ran), took.count(), fps);
     }
-    std::string writeerror;
-    if (!o.dump.empty() &&
-        !replacefile(o.dump, battle.bigtab,
-                     size_t(battle.sizex) * size_t(battle.sizey) * sizeof(ALLIN16), &writeerror)) {
-        return fail(FAILED, writeerror);
-    }
-    const int lastpage = ran > 0 ? int((ran - 1) % 2) : 0;
-    if (!o.page.empty() &&
-        !replacefile(o.page, w->vga.page(int16_t(lastpage)), PAGESIZE, &writeerror)) {
-        return fail(FAILED, writeerror);
-    }
-    std::printf("howmany");
-    for (int16_t c = 0; c < 6; c++) std::printf(" %d", battle.stillhowmany(c));
-    std::printf("\n");
+    if (const int status = results(o, *w, ran); status != DONE) return status;
     if (untilwon) {
         if (winner >= 0)
             std::printf("won %d at frame %lld\n", winner, static_cast<long long>(ran));

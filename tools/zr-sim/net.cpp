@@ -23,31 +23,17 @@
 #include "sim/hash.h"
 #include "sim/setup.h"
 #include "sim/step.h"
+#include "world.h"
 
 namespace zr::sim {
 namespace {
 
-constexpr int DONE = 0, FAILED = 1, USAGEERROR = 2, BADMAP = 4, REFUSED = 5, LOST = 6, DESYNC = 7;
 constexpr uint32_t LOBBYMS = 60000;  // how long a host waits for its machines to join
-
-int fail(int status, const std::string& message) {
-    std::fprintf(stderr, "zr-sim: %s\n", message.c_str());
-    return status;
-}
 
 void tell(net::Notices& n) {
     for (const std::string& line : n.lines) std::fprintf(stderr, "zr-sim: %s\n", line.c_str());
     n.lines.clear();
 }
-
-struct World {
-    BattleState battle;
-    Screen vga;
-    Palettes pal;
-    KeyTables keys;
-    ComputerPlayers computer;  // the host's --computer colours
-    ComputerPlayers dropped;   // the colours of machines that left, when asked for
-};
 
 // The battle's frames as one machine plays them, whichever end it is.
 struct Play {
@@ -136,21 +122,6 @@ bool writebytes(const std::string& path, const void* data, size_t size) {
     if (f == nullptr) return false;
     const bool written = std::fwrite(data, 1, size, f) == size;
     return std::fclose(f) == 0 && written;
-}
-
-// The usual results of a zr-sim battle: the dump, the last page, the men of every colour.
-int results(const Options& o, const World& w, uint32_t ran) {
-    const BattleState& b = w.battle;
-    if (!o.dump.empty() &&
-        !writebytes(o.dump, b.bigtab, size_t(b.sizex) * size_t(b.sizey) * sizeof(ALLIN16)))
-        return fail(FAILED, "cannot write '" + o.dump + "'");
-    const int lastpage = ran > 0 ? int((ran - 1) % 2) : 0;
-    if (!o.page.empty() && !writebytes(o.page, w.vga.page(int16_t(lastpage)), PAGESIZE))
-        return fail(FAILED, "cannot write '" + o.page + "'");
-    std::printf("howmany");
-    for (int16_t c = 0; c < 6; c++) std::printf(" %d", b.stillhowmany(c));
-    std::printf("\n");
-    return DONE;
 }
 
 template <class Net>
@@ -351,10 +322,8 @@ int join(const Options& o, World& w, std::vector<KeyEvent> events) {
 
 int runnet(const Options& o) {
     std::vector<KeyEvent> events;
-    for (const std::string& keys : o.keys) {
-        const std::string error = readkeyfile(keys, events);
-        if (!error.empty()) return fail(USAGEERROR, error);
-    }
+    if (const std::string error = readkeys(o, events); !error.empty())
+        return fail(USAGEERROR, error);
     HeadlessPlatform headless;
     headless.setFreeRunning(true);
     setPlatform(&headless);

@@ -11,11 +11,10 @@
 #include "display/vga.h"
 #include "platform/files.h"
 #include "session/replay.h"
+#include "world.h"
 
 namespace zr::sim {
 namespace {
-
-constexpr int DONE = 0, FAILED = 1, USAGEERROR = 2, DRIFTED = 3, BADREPLAY = 4;
 
 const char* const REPLAYUSAGE =
     "usage: zr-sim --replay FILE [--frames N] [--dump FILE] [--page FILE]\n"
@@ -30,11 +29,6 @@ const char* const REPLAYUSAGE =
     "Prints `howmany H0 H1 H2 H3 H4 H5` and `frames N`. Exit status: 0 done, 1 an output file\n"
     "not written, 2 usage error, 3 the rerun drifted from the recording, 4 recording not\n"
     "readable.\n";
-
-int fail(int status, const std::string& message) {
-    std::fprintf(stderr, "zr-sim: %s\n", message.c_str());
-    return status;
-}
 
 struct ReplayOptions {
     std::string file, dump, page;
