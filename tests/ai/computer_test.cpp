@@ -187,7 +187,8 @@ TEST_F(ComputerTest, SteersEveryCursorOfItsColour) {
 }
 
 // Five hard colours on the largest shipped map think more than a frame may: no frame's thinking
-// goes past its share of work, the rest waits for the next frames, and every colour still steers.
+// (nor its foresight's play of copies of the battle) goes past its share of work, the rest waits
+// for the next frames, and every colour still steers.
 TEST(ComputerWork, NoFrameThinksMoreThanItsShare) {
     auto map = loadmap(shippedmap("zrtab01.pcx"));
     auto s = std::make_unique<BattleState>(*map);
@@ -196,16 +197,20 @@ TEST(ComputerWork, NoFrameThinksMoreThanItsShare) {
         {Player::Hard, Player::Hard, Player::Hard, Player::Hard, Player::Hard, Player::Standing}, 0,
         1, 1);
     setup(*s, *computer, m);
-    int32_t most = 0;
+    int32_t most = 0, mostlook = 0;
     int moves[5] = {};
     for (int f = 0; f < 1500; ++f) {
         FrameInputs in;
         computer->steer(*s, in);
         most = std::max(most, computer->work());
+        mostlook = std::max(mostlook, computer->lookwork());
         for (int p = 0; p < 5; ++p) moves[p] += in.dirs[m.startslot[p]] != 0;
         step(*s, in);
     }
     EXPECT_LE(most, ComputerPlayers::FRAMEWORK);
+    // Foresight played its copies, within their own share.
+    EXPECT_GT(mostlook, 0);
+    EXPECT_LE(mostlook, ComputerPlayers::LOOKWORK);
     for (int p = 0; p < 5; ++p) EXPECT_GT(moves[p], 20) << "player " << p;
 }
 
