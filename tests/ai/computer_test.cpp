@@ -265,5 +265,23 @@ TEST(ComputerTournament, EveryLevelBeatsAStandingColour) {
         }
 }
 
+// Hard against normal on the small zrtab11, colours and start squares swapped: hard's foresight
+// wins at least three battles in four (it won 11 of these 12; weighing by strikes as normal does,
+// 6).
+TEST(ComputerTournament, HardOutplaysNormal) {
+    auto map = loadmap(shippedmap("zrtab11.pcx"));
+    auto s = std::make_unique<BattleState>();
+    auto computer = std::make_unique<ComputerPlayers>();
+    int hard = 0, normal = 0;
+    for (int b = 0; b < 12; ++b) {
+        const Match m = arrange({Player::Hard, Player::Normal}, b, 1, 1);
+        *s = *map;
+        const Outcome r = play(*s, *computer, m, 20, 3000);
+        hard += r.winner == 0;
+        normal += r.winner == 1;
+    }
+    EXPECT_GE(hard, 9) << "normal won " << normal;
+}
+
 }  // namespace
 }  // namespace zr
