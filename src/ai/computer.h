@@ -63,7 +63,7 @@ public:
     static constexpr int32_t FRAMEWORK = 3 * MAXSQUARES;
     // Besides, the squares a frame's foresight may step in its copy of the battle: the battle's
     // step for so many squares of the largest battlefield.
-    static constexpr int32_t LOOKWORK = 16 * MAXSQUARES;
+    static constexpr int32_t LOOKWORK = 8 * MAXSQUARES;
 
     // A battle just set up: the colours given to the computer take their cursors; the random
     // source starts from `seed` (the game gives the battle's own random state, so that a battle
