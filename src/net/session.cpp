@@ -267,6 +267,9 @@ void Host::drop(int seat, DropWhy why) {
     m.frame = next_;
     for (int o = 1; o <= seats_; o++)
         if (seat_[o].welcomed && !seat_[o].left) sendsession(seat_[o].peer, m);
+    // Between battles the seat and its cursors are free at once for another machine (or the
+    // same one back); in a battle, once it is over.
+    if (!started_) s = Seat{};
 }
 
 void Host::report(int seat, const Message& m) {
@@ -423,6 +426,7 @@ void Host::start(const StartData& s) {
     // A battle of the session starts afresh at its own frame numbers; what is still on its way
     // from an earlier one is of frames before them, and ignored.
     first_ = next_ = steppedframes_ = s.first;
+    droppedcursors_ = 0;
     own_.clear();
     sent_.clear();
     for (Seat& t : seat_) {
@@ -437,7 +441,43 @@ void Host::start(const StartData& s) {
     enet_host_flush(host_);
 }
 
-void Host::endbattle() { started_ = false; }
+void Host::endbattle() {
+    started_ = false;
+    for (int s = 1; s <= seats_; s++)
+        if (seat_[s].left) seat_[s] = Seat{};
+}
+
+void Host::setup(const SetupView& v, const std::vector<uint8_t>& map) {
+    if (started_ || map.empty()) return;
+    Message m;
+    m.kind = Kind::Setup;
+    m.setup = v;
+    m.setup.map.clear();
+    std::vector<uint8_t> bare = encode(m);
+    if (bare.empty() || map.size() > MAPLIMIT) return;
+    const bool newview = bare != view_, newmap = map != map_;
+    if (newmap) map_ = map;
+    view_ = std::move(bare);
+    bool sent = false;
+    for (int s = 1; s <= seats_; s++) {
+        Seat& seat = seat_[s];
+        if (!seat.welcomed || seat.left) continue;
+        const bool withmap = newmap || !seat.hasmap;
+        if (!withmap && !newview && seat.hasview) continue;
+        if (withmap)
+            m.setup.map = map_;
+        else
+            m.setup.map.clear();
+        if (!sendsession(seat.peer, m)) {
+            seat.hasview = seat.hasmap = false;  // whole again next time
+            continue;
+        }
+        seat.hasview = true;
+        seat.hasmap = true;
+        sent = true;
+    }
+    if (sent) enet_host_flush(host_);
+}
 
 void Host::keepalive() {
     const uint32_t now = nowms();
@@ -600,6 +640,13 @@ bool Joiner::awaitstart(StartData& out, uint32_t waitms) {
     return takestart(out);
 }
 
+bool Joiner::takesetup(SetupView& out) {
+    if (!newsetup_) return false;
+    out = setup_;
+    newsetup_ = false;
+    return true;
+}
+
 bool Joiner::takestart(StartData& out) {
     if (!havestart_ || over_) return false;
     out = std::move(pending_);
@@ -641,6 +688,15 @@ void Joiner::receive(const uint8_t* data, size_t size) {
                 if (f >= stepped_ + WINDOW) return lost("the host sent frames far ahead");
                 if (f >= stepped_ && !frames_.has(f)) frames_.put(f, m.inputs[i]);
             }
+            break;
+        case Kind::Setup:
+            // The map comes once; a set-up screen without one shows the map last sent.
+            if (m.setup.map.empty()) {
+                if (setup_.map.empty()) return lost("a set-up screen without its map");
+                m.setup.map = std::move(setup_.map);
+            }
+            setup_ = std::move(m.setup);
+            newsetup_ = true;
             break;
         case Kind::Dropped:
             notices.add("machine " + std::to_string(m.seat) + " dropped at frame " +

@@ -110,12 +110,16 @@ public:
     // frame of the one before.
     void start(const StartData& s);
     // The battle is over (everyone saw the frame that ended it); machines may join until the
-    // next start.
+    // next start, and the seats of machines that left are free again.
     void endbattle();
     bool inbattle() const { return started_; }
     // Between battles: a ping every KEEPALIVEMS, which keeps the joined machines from falling
     // silent and measures their round trips.
     void keepalive();
+    // Between battles: the host's set-up screen, to every joined machine when it changed since it
+    // was last sent, and whole to a machine that has not had it; `map` (the chosen map's file) goes
+    // only to the machines that do not have it yet.
+    void setup(const SetupView& v, const std::vector<uint8_t>& map);
     // The frame after the last one sent.
     uint32_t nextframe() const { return next_; }
     // The last round trip measured to seat s (ms), and whether it is in the session.
@@ -141,7 +145,7 @@ public:
     // Ends the session now for everyone (the host leaves).
     void quit(EndHow how, uint32_t frame);
 
-    // Cursors of machines that left; changes when one leaves.
+    // Cursors of machines that left the battle under way; changes when one leaves.
     uint32_t droppedcursors() const { return droppedcursors_; }
     int drops() const { return drops_; }
     // Set once a joined machine's state differed from the host's: the first frame that did.
@@ -152,6 +156,7 @@ private:
     struct Seat {
         ENetPeer* peer = nullptr;
         bool welcomed = false, left = false, done = false;
+        bool hasview = false, hasmap = false;  // the set-up screen as last sent, and its map
         uint32_t cursors = 0;
         uint32_t heard = 0;     // nowms() of the last packet
         uint32_t reported = 0;  // frames whose hashes it reported
@@ -187,6 +192,7 @@ private:
     };
     std::vector<Stranger> strangers_;
     bool started_ = false;
+    std::vector<uint8_t> view_, map_;  // the set-up screen last sent (without its map), its map
 };
 
 class Joiner : public Endpoint {
@@ -203,6 +209,10 @@ public:
     bool awaitstart(StartData& out, uint32_t waitms);
     // The next battle's start if it has come (pump() receives it), else false.
     bool takestart(StartData& out);
+
+    // The host's set-up screen if a new one came since the last look (pump() receives it);
+    // `out.map` always holds the map it shows.
+    bool takesetup(SetupView& out);
 
     // This machine's inputs for `frame`: only its own cursors' bits go out.
     void local(uint32_t frame, const FrameInputs& in);
@@ -231,6 +241,8 @@ private:
     bool started_ = false;
     bool havestart_ = false;  // a start came that awaitstart or takestart has not taken yet
     StartData pending_;
+    bool newsetup_ = false;  // a set-up screen came that takesetup has not taken yet
+    SetupView setup_;
     InputRing own_, frames_;
     uint32_t stepped_ = 0;
     uint64_t hashes_[HASHBATCH] = {};

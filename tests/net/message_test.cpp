@@ -55,8 +55,26 @@ Message start() {
     return m;
 }
 
+// The set-up screen: kind, the settings, then (at SETUPFIELDS) panel, place column, team row,
+// people position, key cursor, six levels, noise, band, map size (at SETUPMAP) and the map.
+constexpr size_t SETUPFIELDS = 1 + SETTINGSSIZE, SETUPMAP = SETUPFIELDS + 17;
+
+Message setup(size_t mapsize = 3) {
+    Message m;
+    m.kind = Kind::Setup;
+    SetupView& v = m.setup;
+    v.settings[5] = 26;                // cursor Z in a place
+    v.settings[WHERESIZE + 3] = 127;   // a key
+    v.settings[SETTINGSSIZE - 1] = 1;  // map number 256
+    v.panel = 3, v.curx = 23, v.cury = 5, v.peoplex = 12, v.keyx = 25;
+    v.levels[0] = 3;
+    v.noise = 0x89abcdef, v.band = 0xffff;
+    v.map.assign(mapsize, 0x42);
+    return m;
+}
+
 std::vector<Message> everykind() {
-    std::vector<Message> all = {hello(), inputs(1), inputs(MAXBATCH), start()};
+    std::vector<Message> all = {hello(), inputs(1), inputs(MAXBATCH), start(), setup(), setup(0)};
     Message m;
     m.kind = Kind::Welcome, m.seat = 5, all.push_back(m);
     m.kind = Kind::Refuse, m.why = uint8_t(RefuseWhy::Cursors), all.push_back(m);
@@ -104,7 +122,7 @@ struct Bad {
 TEST(Message, FieldsOutOfRangeAreRefused) {
     const Bad rows[] = {
         {"unknown kind", hello, [](auto& b) { b[0] = 0; }},
-        {"kind beyond the last", hello, [](auto& b) { b[0] = 12; }},
+        {"kind beyond the last", hello, [](auto& b) { b[0] = 13; }},
         {"code with a lower-case letter", hello, [](auto& b) { b[4] = 'a'; }},
         {"code too short", hello, [](auto& b) { b[3] = 3, b.erase(b.begin() + 4, b.begin() + 7); }},
         {"cursor beyond Z", hello, [](auto& b) { b.back() = 0x04; }},
@@ -169,6 +187,11 @@ TEST(Message, NothingOutsideTheFormatIsEncoded) {
     EXPECT_TRUE(encode(m).empty());
     m = start();
     m.start.owner[25] = MAXMACHINES;
+    EXPECT_TRUE(encode(m).empty());
+    m = setup(MAPLIMIT + 1);
+    EXPECT_TRUE(encode(m).empty());
+    m = setup();
+    m.setup.settings[0] = 27;
     EXPECT_TRUE(encode(m).empty());
 }
 
