@@ -18,6 +18,7 @@
 #include "menus/mainmenu.h"
 #include "menus/settings.h"
 #include "net/session.h"
+#include "net/takeover.h"
 #include "platform/files.h"
 #include "platform/platform.h"
 #include "session/recording.h"
@@ -158,7 +159,12 @@ class HostFrames final : public InputSource {
 public:
     HostFrames(NetHostSession& s, InputSource& keys, ComputerPlayers* players, uint32_t first,
                uint32_t delay)
-        : s_(s), keys_(keys), players_(players), first_(first), delay_(delay) {}
+        : s_(s),
+          keys_(keys),
+          players_(players),
+          dropped_(new (std::nothrow) ComputerPlayers()),
+          first_(first),
+          delay_(delay) {}
     bool desync = false;
 
     FrameInputs next(const BattleState& b) override {
@@ -184,17 +190,37 @@ public:
             h.pump(1);
             awaitwindow(since);
         }
+        if (h.droppedcursors() != orphaned_) takeover(b, first_ + k_);
         // A frame that ends the battle is never stepped: the computer has nothing to answer.
-        if (players_ && !in.enter && !in.escape) players_->steer(b, in);
+        if (!in.enter && !in.escape) {
+            if (players_) players_->steer(b, in);
+            if (orphans_) dropped_->steer(b, in);
+        }
         h.send(first_ + k_, in);
         k_++;
         return in;
     }
 
 private:
+    // Machines left: from this frame on the computer steers every colour that only they steered.
+    void takeover(const BattleState& b, uint32_t frame) {
+        orphaned_ = s_.h.droppedcursors();
+        const ComputerChoice c =
+            net::orphanedcolours(b, orphaned_, players_ ? players_->choice() : ComputerChoice{});
+        const uint8_t bits = net::colourbits(c);
+        if (bits == orphans_ || !dropped_) return;
+        orphans_ = bits;
+        dropped_->start(b, c, b.rng.state);
+        s_.h.computertakes(bits, frame);
+        tell(s_.h.notices, s_.last);
+    }
+
     NetHostSession& s_;
     InputSource& keys_;
     ComputerPlayers* players_;
+    std::unique_ptr<ComputerPlayers> dropped_;  // the colours of machines that left
+    uint32_t orphaned_ = 0;                     // the cursors of machines that left
+    uint8_t orphans_ = 0;                       // the colours dropped_ steers
     uint32_t first_, delay_, k_ = 0;
 };
 

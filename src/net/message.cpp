@@ -238,6 +238,11 @@ std::vector<uint8_t> encode(const Message& m) {
             if (!validsetup(m.setup)) return {};
             writesetup(w, m.setup);
             break;
+        case Kind::Takeover:
+            if (m.colours == 0 || m.colours >= 1u << 6) return {};
+            w.u8(m.colours);
+            w.u32(m.frame);
+            break;
         default:
             return {};
     }
@@ -305,6 +310,10 @@ bool parse(const uint8_t* data, size_t size, Message& m) {
             return r.whole();
         case Kind::Setup:
             return readsetup(r, m.setup);
+        case Kind::Takeover:
+            m.colours = r.u8();
+            m.frame = r.u32();
+            return r.whole() && m.colours != 0 && m.colours < 1u << 6;
     }
     return false;
 }

@@ -31,18 +31,19 @@ constexpr size_t PACKEDFRAME = 14;  // 26 direction nibbles, then the flags byte
 constexpr uint8_t SESSIONCHANNEL = 0, INPUTCHANNEL = 1, CHANNELS = 2;
 
 enum class Kind : uint8_t {
-    Hello = 1,    // joiner: protocol, join code, the cursors it wants
-    Welcome = 2,  // host: the joiner's seat
-    Refuse = 3,   // host: why not
-    Start = 4,    // host: everything a battle starts from
-    Inputs = 5,   // both: frame inputs of consecutive frames
-    Hashes = 6,   // joiner: state hashes after consecutive frames
-    Dropped = 7,  // host: a machine left the battle
-    Done = 8,     // joiner: stepped the battle's last frame
-    End = 9,      // host: the battle is over, and how
-    Ping = 10,    // host: a time stamp to echo
-    Pong = 11,    // joiner: the echo
-    Setup = 12,   // host: its set-up screen, for joined machines to show between battles
+    Hello = 1,      // joiner: protocol, join code, the cursors it wants
+    Welcome = 2,    // host: the joiner's seat
+    Refuse = 3,     // host: why not
+    Start = 4,      // host: everything a battle starts from
+    Inputs = 5,     // both: frame inputs of consecutive frames
+    Hashes = 6,     // joiner: state hashes after consecutive frames
+    Dropped = 7,    // host: a machine left the battle
+    Done = 8,       // joiner: stepped the battle's last frame
+    End = 9,        // host: the battle is over, and how
+    Ping = 10,      // host: a time stamp to echo
+    Pong = 11,      // joiner: the echo
+    Setup = 12,     // host: its set-up screen, for joined machines to show between battles
+    Takeover = 13,  // host: the computer steers colours of machines that left, from a frame on
 };
 
 enum class RefuseWhy : uint8_t { Code = 1, Version = 2, Full = 3, Cursors = 4, Busy = 5 };
@@ -91,6 +92,8 @@ struct Message {
     uint64_t hashes[HASHBATCH] = {};
     // Ping, Pong
     uint32_t stamp = 0;
+    // Takeover: bit c for colour c (frame: the first frame the computer steers them)
+    uint8_t colours = 0;
     // Start
     StartData start;
     // Setup

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <chrono>
 
+#include "platform/status.h"
+
 namespace zr::net {
 
 namespace {
@@ -30,6 +32,19 @@ const char* dropreason(DropWhy why) {
             return "it left";
     }
     return "";
+}
+
+// "red, blue"
+std::string colournames(uint8_t colours) {
+    std::string s;
+    for (int c = 0; c < 6; c++)
+        if (colours >> c & 1) s += (s.empty() ? "" : ", ") + std::string(colourname(c));
+    return s;
+}
+
+std::string takeover(uint8_t colours, uint32_t frame) {
+    return "the computer (normal) steers " + colournames(colours) + " from frame " +
+           std::to_string(frame);
 }
 
 const char* refusereason(RefuseWhy why) {
@@ -259,7 +274,9 @@ void Host::drop(int seat, DropWhy why) {
     droppedcursors_ |= s.cursors;
     drops_++;
     notices.add("machine " + std::to_string(seat) + " (cursors " + cursorletters(s.cursors) +
-                ") dropped at frame " + std::to_string(next_) + ": " + dropreason(why));
+                ") dropped " +
+                (started_ ? "at frame " + std::to_string(next_ - first_) : "between battles") +
+                ": " + dropreason(why));
     Message m;
     m.kind = Kind::Dropped;
     m.seat = uint8_t(seat);
@@ -270,6 +287,16 @@ void Host::drop(int seat, DropWhy why) {
     // Between battles the seat and its cursors are free at once for another machine (or the
     // same one back); in a battle, once it is over.
     if (!started_) s = Seat{};
+}
+
+void Host::computertakes(uint8_t colours, uint32_t frame) {
+    Message m;
+    m.kind = Kind::Takeover;
+    m.colours = colours;
+    m.frame = frame;
+    for (int o = 1; o <= seats_; o++)
+        if (seat_[o].welcomed && !seat_[o].left) sendsession(seat_[o].peer, m);
+    notices.add(takeover(colours, frame - first_));
 }
 
 void Host::report(int seat, const Message& m) {
@@ -629,7 +656,7 @@ void Joiner::lost(const std::string& why) {
     over_ = true;
     how_ = EndHow::HostLeft;
     endframe_ = stepped_;
-    notices.add(why + " at frame " + std::to_string(stepped_));
+    notices.add(why + " at frame " + std::to_string(battleframe(stepped_)));
     if (peer_ != nullptr) enet_peer_disconnect_now(peer_, 0);
     peer_ = nullptr;
 }
@@ -652,7 +679,7 @@ bool Joiner::takestart(StartData& out) {
     out = std::move(pending_);
     havestart_ = false;
     started_ = true;
-    stepped_ = reportfrom_ = out.first;
+    first_ = stepped_ = reportfrom_ = out.first;
     own_.clear();
     frames_.clear();
     return true;
@@ -700,7 +727,10 @@ void Joiner::receive(const uint8_t* data, size_t size) {
             break;
         case Kind::Dropped:
             notices.add("machine " + std::to_string(m.seat) + " dropped at frame " +
-                        std::to_string(m.frame) + ": " + dropreason(DropWhy(m.why)));
+                        std::to_string(battleframe(m.frame)) + ": " + dropreason(DropWhy(m.why)));
+            break;
+        case Kind::Takeover:
+            notices.add(takeover(m.colours, battleframe(m.frame)));
             break;
         case Kind::End:
             over_ = true;
@@ -708,9 +738,10 @@ void Joiner::receive(const uint8_t* data, size_t size) {
             endframe_ = m.frame;
             if (how_ == EndHow::Desync)
                 notices.add("desync: the battle differs from the host's first after frame " +
-                            std::to_string(m.frame));
+                            std::to_string(battleframe(m.frame)));
             else if (how_ == EndHow::HostLeft)
-                notices.add("the host ended the session at frame " + std::to_string(m.frame));
+                notices.add("the host ended the session at frame " +
+                            std::to_string(battleframe(m.frame)));
             break;
         default:
             lost("a message the host does not send");

@@ -145,6 +145,10 @@ public:
     // Ends the session now for everyone (the host leaves).
     void quit(EndHow how, uint32_t frame);
 
+    // From `frame` on the computer steers `colours` (bit c: colour c), the colours of machines that
+    // left: said here and to every machine.
+    void computertakes(uint8_t colours, uint32_t frame);
+
     // Cursors of machines that left the battle under way; changes when one leaves.
     uint32_t droppedcursors() const { return droppedcursors_; }
     int drops() const { return drops_; }
@@ -233,6 +237,8 @@ public:
 private:
     void receive(const uint8_t* data, size_t size);
     void lost(const std::string& why);
+    // A frame of the session counted from the battle's first, as players and recordings count.
+    uint32_t battleframe(uint32_t f) const { return f >= first_ ? f - first_ : f; }
 
     ENetPeer* peer_ = nullptr;
     int seat_ = 0;
@@ -241,6 +247,7 @@ private:
     bool started_ = false;
     bool havestart_ = false;  // a start came that awaitstart or takestart has not taken yet
     StartData pending_;
+    uint32_t first_ = 0;     // the first frame of the battle under way, or of the last one
     bool newsetup_ = false;  // a set-up screen came that takesetup has not taken yet
     SetupView setup_;
     InputRing own_, frames_;
