@@ -283,7 +283,11 @@ int32_t ComputerPlayers::lookstep(const BattleState& s, int32_t left) {
         return squares + fieldfrom(s, place, FAR, FAR);
     }
     if (lookframe_ < LOOKFRAMES) {
-        if (lookleft_ < squares) return -1;
+        // A step of the battle costs about what a search visiting half its squares does: it
+        // counts so in the thinking's share too, which keeps a frame that thought much from
+        // stepping copies as well.
+        const int32_t cost = squares / 2;
+        if (lookleft_ < squares || left < cost) return -1;
         lookleft_ -= squares;
         FrameInputs in;
         for (int i = 0; i < 26; ++i) {
@@ -302,7 +306,7 @@ int32_t ComputerPlayers::lookstep(const BattleState& s, int32_t left) {
         }
         step(ahead_, in);
         ++lookframe_;
-        return 0;
+        return cost;
     }
     if (left < squares) return -1;
     candidates_[next_].worth = strength(ahead_, colour);
