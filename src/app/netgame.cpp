@@ -446,12 +446,12 @@ int joingame(Game& g, const NetSetup& setup) {
             std::fprintf(stderr, "zr: the host's set-up screen cannot be shown here: %s\n",
                          preview ? "its map does not load" : "no memory for its map");
         }
-        status.screen = showing ? StatusScreen::Setup : StatusScreen::None;
     };
     runscanmode(g.keys);
     while (result == 0) {
         // Waiting for the host's battle, with its set-up screen; Escape or a closed window leaves.
-        status.screen = showing ? StatusScreen::Setup : StatusScreen::None;
+        // The title says so and no more: the set-up screen's keys are the host's.
+        status.screen = StatusScreen::None;
         net::StartData sd;
         bool have = false;
         while (!(have = j.takestart(sd))) {

@@ -33,9 +33,12 @@ hostwid=$wid
 hostpid=$apppid
 
 # Cursor B (W, S, A, D in the shipped settings) is the joined machine's; A (the arrows) the host's.
-(cd "$work/joiner/game" && exec env "${programenv[@]}" XDG_STATE_HOME="$work/joiner/state" \
-    "$bin/zr" --join "127.0.0.1:$port" "$code" --cursors B >"$work/jout" 2>"$work/jerr") &
-joinerpid=$!
+join() {
+    (cd "$work/joiner/game" && exec env "${programenv[@]}" XDG_STATE_HOME="$work/joiner/state" \
+        "$bin/zr" --join "127.0.0.1:$port" "$code" --cursors B >"$work/jout" 2>"$work/jerr") &
+    joinerpid=$!
+}
+join
 # Each game's window by its process alone (the other's has a game's name too), side by side so
 # that neither hides the other. The backend may replace its first window as it sets up its
 # drawing, so they are found and placed again before each look.
@@ -81,8 +84,9 @@ alike() {
 }
 waituntil alike setup1 || fail "the joined window does not show the host's set-up screen"
 # The host passes the keyboard on to the map panel and steps to the next map: once the host's
-# preview (the lower right quarter) shows another map, the joined window shows the same picture.
-preview() { convert "$1" -crop 320x240+320+240 +repage -depth 8 rgb:- | md5sum; }
+# preview (in the lower right quarter) shows another map, the joined window shows the same picture.
+# (Inside the map panel's frame, which is lit or not.)
+preview() { convert "$1" -crop 308x224+326+246 +repage -depth 8 rgb:- | md5sum; }
 nextmap() {
     wid=$hostwid takeshot "$work/host-map.png" &&
         [ "$(preview "$work/host-map.png")" != "$(preview "$work/setup1-host.png")" ]
@@ -140,6 +144,35 @@ waituntil recordingended joiner || fail "the joined machine's recording has no e
 cmp "$(recording host)" "$(recording joiner)" || fail "the two machines recorded different battles"
 grep -Eq '^input [0-9]+ B u' <<<"$(replaytext host)" ||
     fail "the joined machine's key is not in the host's recording"
+
+# A second battle, which the joined player leaves with Escape: that game alone ends (status 0),
+# and the computer steers its colour (green, cursor B's) in the host's battle from then on.
+focuson hostwid
+xdotool key Return
+waituntil inbattle hostwid "$work/host4.png" || fail "no second battle in the host's window"
+waituntil inbattle joinerwid "$work/joiner4.png" || fail "no second battle in the joined window"
+focuson joinerwid
+xdotool key Escape
+waitprogram "$joinerpid"
+# (The X server may give the next game's window the same number: it is to be placed anew.)
+joinerpid= joinerwid=
+[ "$status" = 0 ] || fail "the joined game left with status $status: $(cat "$work/jerr")"
+# The host's window alone from here until the player joins again.
+hosttitled() { [[ "$(name "$hostwid")" =~ $1 ]]; }
+waituntil hosttitled 'the computer \(normal\) steers green from frame [0-9]+' ||
+    fail "the host's title does not tell of the computer: $(name "$hostwid")"
+grep -Eq 'machine 1 \(cursors B\) dropped at frame [0-9]+: it left' "$work/err" ||
+    fail "the host did not tell of the machine that left"
+
+# Once the battle is over its seat and cursor are free: the player joins again with cursor B.
+wid=$hostwid
+focuswindow || fail "the host's window did not take the focus"
+xdotool key Return
+waituntil shows "$work/menu2.png" "$frame" || fail "Enter did not bring the host's set-up screen back"
+join
+waittitle hostwid '1 joined'
+waittitle joinerwid 'waiting for the host'
+waituntil alike setup4 || fail "the joined-again window does not show the host's set-up screen"
 
 # The host's Escape ends the session: both games end as a game ends, status 0 and the farewell.
 focuson hostwid
