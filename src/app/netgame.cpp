@@ -268,8 +268,8 @@ BattleEnd NetHost::play(Game& g, BattleStart start, const std::string& mapfile, 
         for (int m = 1; m < net::MAXMACHINES; m++)
             if (s.h.present(m) && (s.h.owned(m) >> i & 1)) sd.owner[i] = uint8_t(m);
     tell(s.h.notices, s.last);
-    std::fprintf(stderr, "zr: battle with %d joined machines, round trip %u ms, delay %d frames\n",
-                 s.joined(), rtt, s.delay);
+    std::fprintf(stderr, "zr: battle with %d joined machine%s, round trip %u ms, delay %d frames\n",
+                 s.joined(), s.joined() == 1 ? "" : "s", rtt, s.delay);
     s.h.start(sd);
     HostFrames frames(s, keys, players, sd.first, uint32_t(s.delay));
     TickPacer pacer;

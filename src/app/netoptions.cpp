@@ -98,13 +98,12 @@ int takenetoption(int argc, const char* const* argv, int i, NetSetup& net, std::
 }
 
 std::string netusage() {
-    return "  --host [PORT]          host a network game on UDP PORT (7660; 0: any); the join code "
-           "is\n"
-           "                         shown on standard error and in the window's title\n"
+    return "  --host [PORT]        host a network game on UDP PORT (7660; 0: any); the join code\n"
+           "                       is shown on standard error and in the window's title\n"
            "  --join ADDRESS[:PORT] CODE\n"
-           "                         join the network game hosted there\n"
-           "  --cursors L,...        (joining) the cursors this machine steers\n"
-           "  --delay D              (hosting) a fixed input delay of 2..12 frames\n";
+           "                       join the network game hosted there\n"
+           "  --cursors L,...      (joining) the cursors this machine steers\n"
+           "  --delay D            (hosting) a fixed input delay of 2..12 frames\n";
 }
 
 bool netfromoptions(const PortOptions& options, NetSetup& net, std::string& error) {
