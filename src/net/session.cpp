@@ -411,6 +411,9 @@ void Host::pump(uint32_t waitms) {
     for (int s = 1; s <= seats_; s++)
         if (seat_[s].welcomed && !seat_[s].left && now - seat_[s].heard > SILENCEMS)
             drop(s, DropWhy::Silent);
+    // A battle waiting for one silent machine sends nothing to the others; without a ping they
+    // would fall silent too, and give up on the host just as it drops the silent one.
+    if (started_) keepalive();
     for (size_t i = 0; i < strangers_.size();) {
         if (now - strangers_[i].since > SILENCEMS) {
             enet_peer_disconnect_now(strangers_[i].peer, 0);

@@ -113,8 +113,8 @@ public:
     // next start, and the seats of machines that left are free again.
     void endbattle();
     bool inbattle() const { return started_; }
-    // Between battles: a ping every KEEPALIVEMS, which keeps the joined machines from falling
-    // silent and measures their round trips.
+    // A ping every KEEPALIVEMS, which keeps the joined machines from falling silent and measures
+    // their round trips: called between battles; in a battle every pump() calls it.
     void keepalive();
     // Between battles: the host's set-up screen, to every joined machine when it changed since it
     // was last sent, and whole to a machine that has not had it; `map` (the chosen map's file) goes
