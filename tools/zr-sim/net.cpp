@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 #include <thread>
+#include <type_traits>
 
 #include "ai/computer.h"
 #include "display/palette.h"
@@ -30,6 +31,7 @@ namespace zr::sim {
 namespace {
 
 constexpr uint32_t LOBBYMS = 60000;  // how long a host waits for its machines to join
+constexpr uint32_t JOINMARGIN = 2;   // frames a joined machine keeps behind the host (Play::margin)
 
 void tell(net::Notices& n) {
     for (const std::string& line : n.lines) std::fprintf(stderr, "zr-sim: %s\n", line.c_str());
@@ -45,6 +47,10 @@ struct Play {
     uint32_t frames = 0, delay = 2, sent = 0, stepped = 0;
     // Figures for --bench: time from the first frame, and the longest wait for a late frame.
     std::chrono::steady_clock::time_point begun;
+    // A joined machine keeps its frames this many ticks behind the host's, so that a host's frame
+    // a little late on the way is still in time (the game's window gets the same room by its
+    // refresh tick after its first late frame).
+    uint32_t margin = 0;
     double longestwait = 0;
     uint32_t latecount = 0;  // frames that came after they were due
     uint32_t rtt = 0;        // the round trip at the last frame
@@ -64,7 +70,7 @@ struct Play {
     // How long until `frame` is due at the game's rate; zero when not paced.
     std::chrono::steady_clock::duration due(uint32_t frame) const {
         if (!o.net.realtime) return {};
-        const auto at = begun + std::chrono::nanoseconds(int64_t(frame) * TICKNS);
+        const auto at = begun + std::chrono::nanoseconds(int64_t(frame + margin) * TICKNS);
         return at - std::chrono::steady_clock::now();
     }
 
@@ -81,6 +87,7 @@ struct Play {
     template <class Net, class Compose>
     void run(Net& net, Compose compose) {
         begun = std::chrono::steady_clock::now();
+        if constexpr (std::is_same_v<Net, net::Joiner>) margin = JOINMARGIN;
         while (stepped < frames && !over(net)) {
             for (; sent < frames && sent < stepped + delay; sent++) net.local(sent, gather(sent));
             FrameInputs in;
