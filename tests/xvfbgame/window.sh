@@ -70,9 +70,18 @@ waituntil keypanellit || fail "the key panel's outline is $(screenpixel 467 1077
 cross() { import -window root -crop 720x540+240+540 "$work/cross.png" 2>/dev/null && identify -format %# "$work/cross.png"; }
 before=$(cross)
 xdotool key space
-crosslit() { [ "$(cross)" != "$before" ]; }
-waituntil crosslit || fail "the definition did not start"
-for key in i l k j u; do xdotool key "$key"; done
+# crossmoved PICTURE: the cross shows another picture, kept in $now.
+crossmoved() { now=$(cross) && [ "$now" != "$1" ]; }
+waituntil crossmoved "$before" || fail "the definition did not start"
+# Each key once the cross shows that the one before it was taken, as a player watching the lit box
+# types: between two keys the definition waits for every key to be up, and taps that reach the
+# game together (a slow game on a loaded machine) give it no moment without a key down. After the
+# fifth, the cross is as it was, and Escape goes to the menu rather than into the definition.
+for key in i l k j u; do
+  xdotool key "$key"
+  waituntil crossmoved "$now" || fail "the definition did not take '$key'"
+done
+[ "$now" = "$before" ] || fail "the cross is not as before the definition"
 xdotool key Escape
 waitgame
 [ "$status" = 0 ] || fail "status $status"
