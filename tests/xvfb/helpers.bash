@@ -41,8 +41,9 @@ gamepid=
 
 cleanup() {
     local pid
+    # (Woken too, in case a test held it still: a stopped program would keep the signal waiting.)
     for pid in "$apppid" "$gamepid"; do
-        [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
+        [ -n "$pid" ] && kill "$pid" 2>/dev/null && kill -CONT "$pid" 2>/dev/null || true
     done
     [ -n "$xpid" ] && kill "$xpid" 2>/dev/null || true
     rm -rf "$work"
