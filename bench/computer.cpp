@@ -62,7 +62,7 @@ void BM_computer(benchmark::State& state, Player level) {
         return;
     }
     double worst = 0, worstcpu = 0, total = 0;
-    int32_t worstwork = 0;
+    int32_t worstwork = 0, worstlook = 0;
     int64_t frames = 0;
     for (auto _ : state) {
         if (++b.frames % BATTLEFRAMES == 0) b.restart();
@@ -78,6 +78,7 @@ void BM_computer(benchmark::State& state, Player level) {
         worst = std::max(worst, s * 1e6);
         worstcpu = std::max(worstcpu, c1 - c0);
         worstwork = std::max(worstwork, b.computer->work());
+        worstlook = std::max(worstlook, b.computer->lookwork());
         total += s * 1e6;
         ++frames;
     }
@@ -87,6 +88,7 @@ void BM_computer(benchmark::State& state, Player level) {
     state.counters["worst_us"] = worst;
     state.counters["worst_cpu_us"] = worstcpu;
     state.counters["worst_work_squares"] = worstwork;
+    state.counters["worst_look_squares"] = worstlook;
     state.counters["share_of_frame_pct"] = frames ? 100.0 * total / frames / FRAMEMICROS : 0;
     state.counters["worst_share_pct"] = 100.0 * worst / FRAMEMICROS;
 }

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "sim/step.h"
+
 namespace zr {
 
 namespace {
@@ -17,13 +19,14 @@ struct Traits {
     bool strikes;        // foresees which enemies its men will strike from each target
     bool finishes;       // values striking weakened enemies more
     bool defends;        // values striking the enemies that strike its own men more
+    bool foresees;       // weighs its places by playing the battle forward from each
 };
 
 constexpr Traits traits[COMPUTERLEVELS] = {
-    {0, 1, 0, 0, 0, false, false, false},    // off: never asked
-    {48, 2, 48, 1, 2, false, false, false},  // easy
-    {20, 1, 12, 2, 2, true, false, false},   // normal
-    {8, 1, 0, 3, 3, true, true, true},       // hard
+    {0, 1, 0, 0, 0, false, false, false, false},    // off: never asked
+    {48, 2, 48, 1, 2, false, false, false, false},  // easy
+    {20, 1, 12, 2, 2, true, false, false, false},   // normal
+    {8, 1, 0, 3, 3, true, true, true, true},        // hard
 };
 
 const Traits& traitsof(ComputerLevel level) { return traits[static_cast<int>(level)]; }
@@ -46,6 +49,7 @@ constexpr int32_t PROBING = 240;         // frames it then tries targets drawn a
 constexpr int32_t SIEGEFLANK = 100;      // frames a siege goes for the enemy's farthest man
 constexpr int32_t SIEGEPUSH = 150;       // frames it then goes for the enemy cursor
 constexpr int32_t SIEGEYIELD = 100;      // frames it then draws back
+constexpr int16_t LOOKFRAMES = 64;       // frames foresight plays the battle forward from a place
 constexpr uint16_t NOWHERE = 0xFFFF;
 
 // A man's strength as the survey counts it: his health in 32 steps.
@@ -191,12 +195,14 @@ void ComputerPlayers::steer(const BattleState& s, FrameInputs& in) {
             movedat_[i] = now_;
         }
     int32_t left = FRAMEWORK;
+    lookleft_ = LOOKWORK;
     for (bool first = true;; first = false) {
         const int32_t spent = thinkstep(s, first ? FRAMEWORK : left);
         if (spent < 0) break;
         left -= spent;
     }
     work_ = FRAMEWORK - left;
+    lookwork_ = LOOKWORK - lookleft_;
     for (int i = 0; i < 26; ++i)
         if (plans_[i].steered) in.dirs[i] = nextstep(s, i);
 }
@@ -222,6 +228,7 @@ int32_t ComputerPlayers::thinkstep(const BattleState& s, int32_t left) {
         if (left < 2 * squares) return -1;
         return siegeturn(s, thinker_);
     }
+    if (stage_ == Stage::Look) return lookstep(s, left);
     if (stage_ == Stage::Weigh) {
         // A search within STRIKEREACH stays inside a box of that many squares each way.
         const int32_t reachbox = (2 * STRIKEREACH + 1) * (2 * STRIKEREACH + 1);
@@ -253,6 +260,79 @@ int32_t ComputerPlayers::thinkstep(const BattleState& s, int32_t left) {
     return aim(s, cursor, chosen_[cursor]);
 }
 
+// One step of foresight: the battle seen, a place's copy of it made, one frame of that copy
+// played, or the copy weighed once it has run its frames. The copy's other cursors stand; the
+// colour's own go for the place by the way round walls, a square a frame.
+int32_t ComputerPlayers::lookstep(const BattleState& s, int32_t left) {
+    const int32_t squares = s.sizex * s.sizey;
+    const int colour = thinker_;
+    if (lookframe_ == NOTAKEN) {
+        if (left < squares) return -1;
+        seen_ = s;
+        // A person sees a man's health only as his shade: the top five bits.
+        for (int q = 0; q < squares; ++q)
+            if (mancolour(seen_.bigtab[q]) >= 0) seen_.bigtab[q].screendata[0] = 0x80;
+        lookframe_ = NOTSTARTED;
+        return squares;
+    }
+    const uint16_t place = candidates_[next_].square;
+    if (lookframe_ == NOTSTARTED) {
+        if (left < 2 * squares) return -1;
+        ahead_ = seen_;
+        lookframe_ = 0;
+        return squares + fieldfrom(s, place, FAR, FAR);
+    }
+    if (lookframe_ < LOOKFRAMES) {
+        if (lookleft_ < squares) return -1;
+        lookleft_ -= squares;
+        FrameInputs in;
+        for (int i = 0; i < 26; ++i) {
+            const CURSOR& c = ahead_.cursor[i];
+            if (!c.actif || c.color != colour) continue;
+            const uint16_t here = s.square(c.x, c.y);
+            for (int d = 0; d < 8; ++d) {
+                const uint16_t n = static_cast<uint16_t>(here + DY[d] * s.sizex + DX[d]);
+                if (open_[n] && distance_[n] < distance_[here]) {
+                    in.dirs[i] = static_cast<uint8_t>(
+                        (DY[d] < 0 ? DIRUP : 0) | (DY[d] > 0 ? DIRDOWN : 0) |
+                        (DX[d] < 0 ? DIRLEFT : 0) | (DX[d] > 0 ? DIRRIGHT : 0));
+                    break;
+                }
+            }
+        }
+        step(ahead_, in);
+        ++lookframe_;
+        return 0;
+    }
+    if (left < squares) return -1;
+    candidates_[next_].worth = strength(ahead_, colour);
+    lookframe_ = NOTSTARTED;
+    if (++next_ == ncandidates_) {
+        // Ties go to the present course.
+        for (int i = 0; i < 26; ++i) {
+            if (!plans_[i].steered || s.cursor[i].color != colour || !s.cursor[i].visible) continue;
+            const uint16_t q = s.square(plans_[i].targetx, plans_[i].targety);
+            for (int c = 0; c < ncandidates_; ++c)
+                if (candidates_[c].square == q) ++candidates_[c].worth;
+        }
+        choose(s, colour);
+    }
+    return squares;
+}
+
+// The colour's men against all others', a man counting 32 and his shade (0..31) more.
+int32_t ComputerPlayers::strength(const BattleState& s, int colour) const {
+    int32_t sum = 0;
+    const int32_t squares = s.sizex * s.sizey;
+    for (int q = 0; q < squares; ++q) {
+        const int k = mancolour(s.bigtab[q]);
+        if (k < 0) continue;
+        const int32_t man = 32 + (health(s.bigtab[q]) >> 8);
+        sum += k == colour ? man : -man;
+    }
+    return sum;
+}
+
 // The first step of a colour's thought: what it sees, and which places it will weigh.
 int32_t ComputerPlayers::begin(const BattleState& s, int colour) {
     int32_t spent = 0;
@@ -275,6 +355,10 @@ int32_t ComputerPlayers::begin(const BattleState& s, int colour) {
         choose(s, colour);
     } else if (stall == Stall::Siege) {
         spent += siege(s, colour);
+    } else if (t.foresees && ncontacts_ > 0) {
+        stage_ = Stage::Look;
+        next_ = 0;
+        lookframe_ = NOTAKEN;
     } else if (t.strikes && ncontacts_ > 0) {
         stage_ = Stage::Weigh;
         next_ = 0;

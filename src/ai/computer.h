@@ -61,6 +61,9 @@ public:
     // passes over the largest battlefield. A step of a thought that would go past it waits for
     // the next frame.
     static constexpr int32_t FRAMEWORK = 3 * MAXSQUARES;
+    // Besides, the squares a frame's foresight may step in its copy of the battle: the battle's
+    // step for so many squares of the largest battlefield.
+    static constexpr int32_t LOOKWORK = 16 * MAXSQUARES;
 
     // A battle just set up: the colours given to the computer take their cursors; the random
     // source starts from `seed` (the game gives the battle's own random state, so that a battle
@@ -76,6 +79,8 @@ public:
     const CursorPlan& plan(int cursor) const { return plans_[cursor]; }
     // The work of the last frame's thinking, in squares its searches and scans visited.
     int32_t work() const { return work_; }
+    // The squares the last frame's foresight stepped in its copy of the battle.
+    int32_t lookwork() const { return lookwork_; }
     // Whether the colour lays siege: it stopped gaining men with its usual judgement.
     bool besieging(int colour) const { return siegefrom_[colour] > 0; }
 
@@ -97,7 +102,7 @@ private:
     // A thought goes in steps: the first surveys the field and gathers the places to weigh, then
     // one step weighs a place, then one step finds the way of one cursor. A frame takes steps
     // while its share of work (squares visited) lasts, so a long thought spreads over frames.
-    enum class Stage : uint8_t { Idle, Weigh, Siege, Paths };
+    enum class Stage : uint8_t { Idle, Weigh, Look, Siege, Paths };
     int32_t thinkstep(const BattleState& s, int32_t left);
     int32_t begin(const BattleState& s, int colour);
     void choose(const BattleState& s, int colour);
@@ -115,6 +120,8 @@ private:
     int nearestcursor(const BattleState& s, int colour) const;
     int32_t siege(const BattleState& s, int colour);
     int32_t siegeturn(const BattleState& s, int colour);
+    int32_t lookstep(const BattleState& s, int32_t left);
+    int32_t strength(const BattleState& s, int colour) const;
     int32_t fieldfrom(const BattleState& s, uint16_t square, uint16_t stop, uint16_t reach);
     int32_t aim(const BattleState& s, int cursor, uint16_t square);
     int32_t findpath(const BattleState& s, int cursor);
@@ -125,6 +132,7 @@ private:
     uint32_t random_ = 1;
     int32_t now_ = 0;  // frames steered since the start
     int32_t work_ = 0;
+    int32_t lookwork_ = 0, lookleft_ = 0;
     int32_t due_[6] = {};
     // The thought in progress: whose, at which stage, and the next place or cursor of it.
     int8_t thinker_ = -1;
@@ -155,6 +163,14 @@ private:
     int ncandidates_ = 0;
     uint16_t distance_[MAXSQUARES];
     uint16_t queue_[MAXSQUARES];
+    // Foresight: the battle as the colour saw it when it began to weigh its places (the men's
+    // health only to the shade they are drawn in), and a copy of it played forward with the
+    // colour's cursors heading for one place; `lookframe_` is how far, NOTAKEN before the battle
+    // is seen and NOTSTARTED before the place's copy is made.
+    static constexpr int16_t NOTAKEN = -2, NOTSTARTED = -1;
+    int16_t lookframe_ = NOTAKEN;
+    BattleState seen_;
+    BattleState ahead_;
 };
 
 }  // namespace zr

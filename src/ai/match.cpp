@@ -68,10 +68,12 @@ Outcome play(BattleState& s, ComputerPlayers& computer, const Match& m, int16_t 
     for (CURSOR& c : s.cursor) c = CURSOR{};
     ComputerChoice choice;
     for (int p = 0; p < m.players; ++p) {
-        CURSOR& c = s.cursor[m.startslot[p]];
-        c.select = c.actif = c.visible = 1;
-        c.color = m.colour[p];
-        c.team = static_cast<uint8_t>(p);
+        for (int j = 0; j < m.cursors[p] && j < MAXCURSORSEACH; ++j) {
+            CURSOR& c = s.cursor[m.startslot[p] + j * m.players];
+            c.select = c.actif = c.visible = 1;
+            c.color = m.colour[p];
+            c.team = static_cast<uint8_t>(p);
+        }
         choice.level[m.colour[p]] = levelof(m.player[p]);
     }
     s.parity = s.updown = s.frame = 0;
@@ -99,8 +101,9 @@ std::string describe(const Match& m, const Outcome& r) {
     std::string text;
     for (int p = 0; p < m.players; ++p) {
         if (p > 0) text += " against ";
-        text +=
-            std::string(playername(m.player[p])) + " (colour " + std::to_string(m.colour[p]) + ")";
+        text += playername(m.player[p]);
+        if (m.cursors[p] > 1) text += ":" + std::to_string(m.cursors[p]);
+        text += " (colour " + std::to_string(m.colour[p]) + ")";
     }
     if (r.winner == -2) return text + ": no battle could be set up";
     if (r.winner < 0) return text + ": unfinished after " + std::to_string(r.frames) + " frames";

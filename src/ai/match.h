@@ -26,7 +26,12 @@ struct Match {
     Player player[6] = {};      // by player number
     uint8_t colour[6] = {};     // each player's colour
     uint8_t startslot[6] = {};  // each player's cursor, whose number orders the start squares
+    // Each player's cursors, all of its colour: the first is its start slot, the next ones
+    // `players` cursor numbers on each (so that its first cursor starts where it would alone).
+    uint8_t cursors[6] = {1, 1, 1, 1, 1, 1};
 };
+
+constexpr int MAXCURSORSEACH = 4;  // 6 players with 4 cursors each fit the 26 cursors
 
 struct Outcome {
     int winner = -1;     // player number; -1 unfinished, -2 no battle could be set up
@@ -37,7 +42,7 @@ struct Outcome {
 // the first with each player in the colour and on the start square of the next one.
 Match arrange(const std::vector<Player>& players, int b, int nmaps, uint32_t seed);
 
-// The battle on the map loaded in `s`: one cursor a player, the armies at `percent`, then frames
+// The battle on the map loaded in `s`: each player's cursors, the armies at `percent`, then frames
 // until one colour holds every man or `frames` have run.
 Outcome play(BattleState& s, ComputerPlayers& computer, const Match& m, int16_t percent,
              int64_t frames);

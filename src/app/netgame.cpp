@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
+#include <new>
 #include <random>
 
 #include "ai/computer.h"
@@ -13,8 +15,11 @@
 #include "display/vga.h"
 #include "input/keyinputs.h"
 #include "input/keys.h"
+#include "menus/mainmenu.h"
 #include "menus/settings.h"
 #include "net/session.h"
+#include "net/takeover.h"
+#include "platform/files.h"
 #include "platform/platform.h"
 #include "session/recording.h"
 #include "sim/hash.h"
@@ -75,19 +80,44 @@ class NetHostSession {
 public:
     net::Host h;
     NetSetup setup;
-    std::string last;        // the last thing the session told
-    uint32_t nextfirst = 0;  // the first frame of the next battle
-    int delay = 0;           // of the battle under way or the last one
-    uint32_t rtt = 0;        // the slowest machine's round trip measured before it
+    std::string last;            // the last thing the session told
+    uint32_t nextfirst = 0;      // the first frame of the next battle
+    int delay = 0;               // of the battle under way or the last one
+    uint32_t rtt = 0;            // the slowest machine's round trip measured before it
+    const Game* game = nullptr;  // whose set-up screen the joined machines see
+    MapFile mapfile;             // the map file read last, and its bytes
+    std::vector<uint8_t> map;
 
-    // Between battles the joining machines are let in and kept alive; in a battle the frames'
-    // waits serve the session.
+    // Between battles the joining machines are let in, kept alive and shown the set-up screen;
+    // in a battle the frames' waits serve the session.
     void serve() {
         if (!h.inbattle()) {
             h.pump(0);
             h.keepalive();
+            if (game != nullptr && joined() > 0) showsetup(game->menu);
         }
         tell(h.notices, last);
+    }
+
+    // The set-up screen as it stands; the session sends it only when it changed. The map's file
+    // is read again only when another map is shown (or it changed on disk).
+    void showsetup(const MenuState& st) {
+        if (!st.maps.shown.same(mapfile)) {
+            mapfile = st.maps.shown;
+            ReadResult r = readfile(mapfile.name, net::MAPLIMIT);
+            map = r.ok ? std::move(r.bytes) : std::vector<uint8_t>{};
+        }
+        net::SetupView v;
+        encodesettings(st.set, v.settings);
+        v.panel = st.caseencours;
+        v.curx = uint8_t(st.curx);
+        v.cury = uint8_t(st.cury);
+        v.peoplex = uint8_t(st.peoplex);
+        v.keyx = uint8_t(st.keyx);
+        for (int c = 0; c < 6; c++) v.levels[c] = uint8_t(st.computer.level[c]);
+        v.noise = st.noise;
+        v.band = st.band;
+        h.setup(v, map);
     }
 
     std::string note() const {
@@ -129,7 +159,12 @@ class HostFrames final : public InputSource {
 public:
     HostFrames(NetHostSession& s, InputSource& keys, ComputerPlayers* players, uint32_t first,
                uint32_t delay)
-        : s_(s), keys_(keys), players_(players), first_(first), delay_(delay) {}
+        : s_(s),
+          keys_(keys),
+          players_(players),
+          dropped_(new (std::nothrow) ComputerPlayers()),
+          first_(first),
+          delay_(delay) {}
     bool desync = false;
 
     FrameInputs next(const BattleState& b) override {
@@ -155,17 +190,37 @@ public:
             h.pump(1);
             awaitwindow(since);
         }
+        if (h.droppedcursors() != orphaned_) takeover(b, first_ + k_);
         // A frame that ends the battle is never stepped: the computer has nothing to answer.
-        if (players_ && !in.enter && !in.escape) players_->steer(b, in);
+        if (!in.enter && !in.escape) {
+            if (players_) players_->steer(b, in);
+            if (orphans_) dropped_->steer(b, in);
+        }
         h.send(first_ + k_, in);
         k_++;
         return in;
     }
 
 private:
+    // Machines left: from this frame on the computer steers every colour that only they steered.
+    void takeover(const BattleState& b, uint32_t frame) {
+        orphaned_ = s_.h.droppedcursors();
+        const ComputerChoice c =
+            net::orphanedcolours(b, orphaned_, players_ ? players_->choice() : ComputerChoice{});
+        const uint8_t bits = net::colourbits(c);
+        if (bits == orphans_ || !dropped_) return;
+        orphans_ = bits;
+        dropped_->start(b, c, b.rng.state);
+        s_.h.computertakes(bits, frame);
+        tell(s_.h.notices, s_.last);
+    }
+
     NetHostSession& s_;
     InputSource& keys_;
     ComputerPlayers* players_;
+    std::unique_ptr<ComputerPlayers> dropped_;  // the colours of machines that left
+    uint32_t orphaned_ = 0;                     // the cursors of machines that left
+    uint8_t orphans_ = 0;                       // the colours dropped_ steers
     uint32_t first_, delay_, k_ = 0;
 };
 
@@ -187,7 +242,8 @@ bool NetHost::open(const NetSetup& setup, std::string& error) {
     return true;
 }
 
-const StatusSource* NetHost::status(const StatusSource& inner) {
+const StatusSource* NetHost::status(const StatusSource& inner, const Game& g) {
+    s_->game = &g;
     wrapped_ = std::make_unique<ServeStatus>(inner, *s_);
     return wrapped_.get();
 }
@@ -323,6 +379,31 @@ void showdecor(Game& g) {
     platform().waitTick();
 }
 
+// The host's set-up screen, drawn by the menus' own code from what the host sent: its map
+// decoded into `preview` (the battle keeps its own state), the menu state taken over, the screen
+// drawn whole on page 2. False for a map this game does not take; the screen stays as it was.
+bool showsetup(Game& g, BattleState& preview, const net::SetupView& v) {
+    if (!chargetab(v.map.data(), v.map.size(), g.vga.page(0), g.pal, preview)) return false;
+    MenuState& st = g.menu;
+    decodesettings(v.settings, SETTINGSSIZE, st.set);
+    st.caseencours = v.panel;
+    st.curx = v.curx;
+    st.cury = v.cury;
+    st.peoplex = v.peoplex;
+    st.keyx = v.keyx;
+    for (int c = 0; c < 6; c++) st.computer.level[c] = ComputerLevel(v.levels[c]);
+    st.noise = v.noise;
+    st.band = v.band;
+    Menus m{st, g.vga, g.pal, preview, g.keys};
+    g.vga.setpage(2);
+    g.vga.erasepage(2);
+    redrawsetup(m);
+    setpaltab(g.vga, g.pal);
+    showpage(g.vga, 2);
+    platform().waitTick();
+    return true;
+}
+
 }  // namespace
 
 int joingame(Game& g, const NetSetup& setup) {
@@ -350,15 +431,33 @@ int joingame(Game& g, const NetSetup& setup) {
         std::fprintf(stderr, "zr: joined %s as machine %d, steering cursors %s\n", where.c_str(),
                      j.seat(), letters(setup.cursors).c_str());
     }
+    // The host's set-up screen as it was last sent and as it was last shown, and the battlefield
+    // of its map's preview. A set-up screen this game cannot show is refused with one line.
+    std::unique_ptr<BattleState> preview(new (std::nothrow) BattleState());
+    net::SetupView view, shown;
+    bool showing = false, refused = false;
+    auto follow = [&] {
+        if (preview && showsetup(g, *preview, view)) {
+            shown = view;
+            showing = true;
+            refused = false;
+        } else if (!refused) {
+            refused = true;
+            std::fprintf(stderr, "zr: the host's set-up screen cannot be shown here: %s\n",
+                         preview ? "its map does not load" : "no memory for its map");
+        }
+        status.screen = showing ? StatusScreen::Setup : StatusScreen::None;
+    };
     runscanmode(g.keys);
     while (result == 0) {
-        // Waiting for the host's battle; Escape or a closed window leaves.
-        status.screen = StatusScreen::None;
+        // Waiting for the host's battle, with its set-up screen; Escape or a closed window leaves.
+        status.screen = showing ? StatusScreen::Setup : StatusScreen::None;
         net::StartData sd;
         bool have = false;
         while (!(have = j.takestart(sd))) {
             j.pump(0);
             tell(j.notices, last);
+            if (j.takesetup(view)) follow();
             if (j.over() || platform().closing() || g.keys.iskey(SCANESCAPE)) break;
             j.pump(WAITINGMS);
             platform().idle();
@@ -389,7 +488,7 @@ int joingame(Game& g, const NetSetup& setup) {
             g.record.prune();
         }
         if (end != BattleEnd::Enter) break;
-        showdecor(g);
+        if (!(showing && showsetup(g, *preview, shown))) showdecor(g);
     }
     if (!j.over()) j.leave();
     platform().setStatusSource(nullptr);

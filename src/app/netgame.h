@@ -30,8 +30,9 @@ public:
     bool open(const NetSetup& setup, std::string& error);
     // What the window's status shows, with the session's line added; serving the session
     // from there answers the joining machines while the set-up screen waits for keys (the
-    // window asks for its status in every wait).
-    const StatusSource* status(const StatusSource& inner);
+    // window asks for its status in every wait), and shows them the set-up screen of `g` as it
+    // changes.
+    const StatusSource* status(const StatusSource& inner, const Game& g);
 
     // One battle with every joined machine, from the start the set-up gave (its map file
     // `mapfile`, the battle `first` as set up); the keyboard's and the computer's inputs for the

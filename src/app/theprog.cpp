@@ -187,7 +187,7 @@ int theprog(Game& g) {
     GameStatus status(g);
     status.screen = StatusScreen::Setup;
     g.status = &status;
-    platform().setStatusSource(g.net ? g.net->status(status) : &status);
+    platform().setStatusSource(g.net ? g.net->status(status, g) : &status);
     for (;;) {
         g.vga.setpage(2);
         flip(g, 2);

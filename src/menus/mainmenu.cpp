@@ -12,10 +12,16 @@ namespace zr {
 namespace {
 
 // Six noisy stripes about 26 pixels wide above the grid, each in the bright half of its colour's
-// ramp (entries 64 + 32i .. 64 + 32i + 31), lined up with the colour groups below.
-void colourband(Menus& m) {
+// ramp (entries 64 + 32i .. 64 + 32i + 31), lined up with the colour groups below. Drawn again,
+// it takes the noise it had the first time.
+void colourband(Menus& m, bool again) {
     Random& rng = m.battle.rng;
-    rng.randomize(platform().clockSeconds());
+    if (again) {
+        rng.state = m.st.band;
+    } else {
+        rng.randomize(platform().clockSeconds());
+        m.st.band = uint16_t(rng.state);
+    }
     for (int16_t y = 1; y <= 18; y++)
         for (int16_t x = 1; x <= 158; x++) {
             int16_t t = rng.random(10);
@@ -44,7 +50,9 @@ int16_t occupiedrows(const Settings& set) {
 
 }  // namespace
 
-void setcadre(Menus& m) {
+namespace {
+
+void drawcadre(Menus& m, bool again) {
     MenuDrawing d = m.draw();
     const auto& where = m.st.set.tabwherecursor;
     for (int16_t p : {CURSORPANEL, PEOPLEPANEL, MAPPANEL, KEYPANEL}) d.panelbox(p, MENULINE);
@@ -55,7 +63,7 @@ void setcadre(Menus& m) {
             d.placeletter(r, k, where[r][k / 4][k % 4]);
         }
     }
-    colourband(m);
+    colourband(m, again);
     d.peoplezerobox(MENULINE);
     for (int16_t h = 0; h < 2; h++) d.peoplegroupbox(h, MENULINE);
     for (int16_t k = 0; k < 12; k++) d.peoplecolumnbox(k, MENULINE);
@@ -66,6 +74,24 @@ void setcadre(Menus& m) {
     for (int16_t b : {CROSSUP, CROSSLEFT, CROSSCENTRE, CROSSRIGHT, CROSSDOWN})
         d.keycrossbox(b, MENULINE);
     d.dispchoose(m.battle);
+}
+
+}  // namespace
+
+void setcadre(Menus& m) {
+    m.st.noise = m.battle.rng.state;
+    drawcadre(m, false);
+}
+
+void redrawsetup(Menus& m) {
+    m.battle.rng.state = m.st.noise;
+    drawcadre(m, true);
+    MenuDrawing d = m.draw();
+    d.peoplelevels(m.st.computer);
+    // The frames as the panels leave them once each has held the keyboard (over the band's last
+    // column, which the first panel's frame covers at once), then the one that holds it now.
+    for (int16_t p : {CURSORPANEL, PEOPLEPANEL, MAPPANEL, KEYPANEL}) d.panelbox(p, MENULINE);
+    lightpanel(m, m.st.caseencours);
 }
 
 int16_t choixduroi(Menus& m) {

@@ -5,6 +5,7 @@
 
 #include "display/pcx.h"
 #include "menus/maplist.h"
+#include "menus/panels.h"
 #include "platform/console.h"
 #include "platform/platform.h"
 
@@ -70,7 +71,7 @@ int16_t choseindir(Menus& m) {
 int16_t choixtableau(Menus& m) {
     int16_t& chosentab = m.st.set.chosentab;
     int16_t leave = 0;
-    m.draw().panelbox(MAPPANEL, MENULIT);
+    lightpanel(m, MAPPANEL);
     while (leave == 0) {
         int code = platform().getch();
         if (code == 0) code = platform().getch();  // the arrows arrive as their scan codes

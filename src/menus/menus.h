@@ -24,6 +24,10 @@ struct MenuState {
     int16_t keyx = 0;            // key panel: the cursor whose keys a Space defines
     uint8_t caseencours = 0;     // the panel that holds the keyboard; the menu resumes there
     MapList maps;                // map panel: the folder's maps as last listed
+    // The random states the set-up screen's letters and colour band took their noise from when
+    // it was drawn, so that another machine can draw the same screen.
+    uint32_t noise = 0;
+    uint16_t band = 0;
 };
 
 // What the set-up screen works on: its own state, the screen, the palettes (a map brings its

@@ -117,10 +117,16 @@ void definekeys(Menus& m, KEYSET& keys) {
 
 }  // namespace
 
+void lightpanel(Menus& m, int16_t panel) {
+    m.draw().panelbox(panel, MENULIT);
+    if (panel == CURSORPANEL) cursorhighlight(m, MENULIT);
+    if (panel == PEOPLEPANEL) peoplehighlight(m, MENULIT);
+    if (panel == KEYPANEL) keyhighlight(m, MENULIT);
+}
+
 int16_t choixcurseur(Menus& m) {
     int16_t leave = 0;
-    m.draw().panelbox(CURSORPANEL, MENULIT);
-    cursorhighlight(m, MENULIT);
+    lightpanel(m, CURSORPANEL);
     while (leave == 0) {
         int code = platform().getch();
         if (code == KEYTAB) break;
@@ -148,8 +154,7 @@ int16_t choixcurseur(Menus& m) {
 
 int16_t choixpeople(Menus& m) {
     int16_t leave = 0;
-    m.draw().panelbox(PEOPLEPANEL, MENULIT);
-    peoplehighlight(m, MENULIT);
+    lightpanel(m, PEOPLEPANEL);
     while (leave == 0) {
         int code = platform().getch();
         if (code == KEYTAB) break;
@@ -172,8 +177,7 @@ int16_t choixpeople(Menus& m) {
 
 int16_t choixclavier(Menus& m) {
     int16_t leave = 0;
-    m.draw().panelbox(KEYPANEL, MENULIT);
-    keyhighlight(m, MENULIT);
+    lightpanel(m, KEYPANEL);
     while (leave == 0) {
         int code = platform().getch();
         if (code == KEYTAB) break;

@@ -1,6 +1,7 @@
 #include "net/message.h"
 
 #include <cstring>
+#include <initializer_list>
 
 namespace zr::net {
 
@@ -100,6 +101,50 @@ bool readstart(Reader& r, StartData& s) {
     return again.size() == used && std::memcmp(again.data(), r.p, used) == 0;
 }
 
+constexpr uint8_t PANELS = 4, PLACES = 24, TEAMS = 6, PEOPLEPLACES = 13, LEVELS = 4;
+
+bool validsetup(const SetupView& v) {
+    if (v.panel >= PANELS || v.curx >= PLACES || v.cury >= TEAMS || v.peoplex >= PEOPLEPLACES ||
+        v.keyx >= 26 || v.map.size() > MAPLIMIT)
+        return false;
+    for (const uint8_t l : v.levels)
+        if (l >= LEVELS) return false;
+    // Settings bytes in the one form a settings image takes: places 0..26, keys and map number as
+    // the settings keep them.
+    Settings set;
+    decodesettings(v.settings, SETTINGSSIZE, set);
+    uint8_t again[SETTINGSSIZE];
+    encodesettings(set, again);
+    return std::memcmp(again, v.settings, SETTINGSSIZE) == 0;
+}
+
+void writesetup(Writer& w, const SetupView& v) {
+    w.bytes(v.settings, SETTINGSSIZE);
+    for (const uint8_t b : {v.panel, v.curx, v.cury, v.peoplex, v.keyx}) w.u8(b);
+    w.bytes(v.levels, sizeof v.levels);
+    w.u32(v.noise);
+    w.u16(v.band);
+    w.u32(uint32_t(v.map.size()));
+    w.bytes(v.map.data(), v.map.size());
+}
+
+bool readsetup(Reader& r, SetupView& v) {
+    const uint8_t* settings = r.bytes(SETTINGSSIZE);
+    if (settings == nullptr) return false;
+    std::memcpy(v.settings, settings, SETTINGSSIZE);
+    for (uint8_t* b : {&v.panel, &v.curx, &v.cury, &v.peoplex, &v.keyx}) *b = r.u8();
+    const uint8_t* levels = r.bytes(sizeof v.levels);
+    if (levels == nullptr) return false;
+    std::memcpy(v.levels, levels, sizeof v.levels);
+    v.noise = r.u32();
+    v.band = r.u16();
+    const uint32_t size = r.u32();
+    if (!r.ok || size > MAPLIMIT || size != r.left) return false;
+    v.map.assign(r.p, r.p + size);
+    r.bytes(size);
+    return r.whole() && validsetup(v);
+}
+
 }  // namespace
 
 bool validcode(std::string_view code) {
@@ -189,6 +234,15 @@ std::vector<uint8_t> encode(const Message& m) {
         case Kind::Pong:
             w.u32(m.stamp);
             break;
+        case Kind::Setup:
+            if (!validsetup(m.setup)) return {};
+            writesetup(w, m.setup);
+            break;
+        case Kind::Takeover:
+            if (m.colours == 0 || m.colours >= 1u << 6) return {};
+            w.u8(m.colours);
+            w.u32(m.frame);
+            break;
         default:
             return {};
     }
@@ -254,6 +308,12 @@ bool parse(const uint8_t* data, size_t size, Message& m) {
         case Kind::Pong:
             m.stamp = r.u32();
             return r.whole();
+        case Kind::Setup:
+            return readsetup(r, m.setup);
+        case Kind::Takeover:
+            m.colours = r.u8();
+            m.frame = r.u32();
+            return r.whole() && m.colours != 0 && m.colours < 1u << 6;
     }
     return false;
 }

@@ -9,12 +9,13 @@
 #include <string_view>
 #include <vector>
 
+#include "menus/settings.h"
 #include "session/battlestart.h"
 #include "sim/step.h"
 
 namespace zr::net {
 
-constexpr uint16_t PROTOCOL = 2;        // raised whenever any message changes
+constexpr uint16_t PROTOCOL = 3;        // raised whenever any message changes
 constexpr uint16_t DEFAULTPORT = 7660;  // the game's port unless told otherwise
 constexpr int MAXMACHINES = 6;          // the host (seat 0) and up to five joined machines
 constexpr int CODEMIN = 4, CODEMAX = 16;
@@ -30,17 +31,19 @@ constexpr size_t PACKEDFRAME = 14;  // 26 direction nibbles, then the flags byte
 constexpr uint8_t SESSIONCHANNEL = 0, INPUTCHANNEL = 1, CHANNELS = 2;
 
 enum class Kind : uint8_t {
-    Hello = 1,    // joiner: protocol, join code, the cursors it wants
-    Welcome = 2,  // host: the joiner's seat
-    Refuse = 3,   // host: why not
-    Start = 4,    // host: everything a battle starts from
-    Inputs = 5,   // both: frame inputs of consecutive frames
-    Hashes = 6,   // joiner: state hashes after consecutive frames
-    Dropped = 7,  // host: a machine left the battle
-    Done = 8,     // joiner: stepped the battle's last frame
-    End = 9,      // host: the battle is over, and how
-    Ping = 10,    // host: a time stamp to echo
-    Pong = 11,    // joiner: the echo
+    Hello = 1,      // joiner: protocol, join code, the cursors it wants
+    Welcome = 2,    // host: the joiner's seat
+    Refuse = 3,     // host: why not
+    Start = 4,      // host: everything a battle starts from
+    Inputs = 5,     // both: frame inputs of consecutive frames
+    Hashes = 6,     // joiner: state hashes after consecutive frames
+    Dropped = 7,    // host: a machine left the battle
+    Done = 8,       // joiner: stepped the battle's last frame
+    End = 9,        // host: the battle is over, and how
+    Ping = 10,      // host: a time stamp to echo
+    Pong = 11,      // joiner: the echo
+    Setup = 12,     // host: its set-up screen, for joined machines to show between battles
+    Takeover = 13,  // host: the computer steers colours of machines that left, from a frame on
 };
 
 enum class RefuseWhy : uint8_t { Code = 1, Version = 2, Full = 3, Cursors = 4, Busy = 5 };
@@ -55,6 +58,21 @@ struct StartData {
     uint8_t delay = 2;       // input delay in frames
     uint8_t owner[26] = {};  // seat of the machine that steers each cursor
     BattleStart battle;
+};
+
+// The host's set-up screen as a joined machine draws it: the settings, where each panel's
+// highlight stands, the computer's colours, the random states the screen's noise began from (so
+// that it is drawn with the same noise), and the chosen map's file for the preview and its colours.
+struct SetupView {
+    uint8_t settings[SETTINGSSIZE] = {};
+    uint8_t panel = 0;           // the panel that holds the host's keyboard, 0..3
+    uint8_t curx = 0, cury = 0;  // cursor panel: place column 0..23, team row 0..5
+    uint8_t peoplex = 0;         // people panel: position 0..12
+    uint8_t keyx = 0;            // key panel: cursor 0..25
+    uint8_t levels[6] = {};      // each colour's computer level, 0 (people)..3
+    uint32_t noise = 0;          // random state where the letters' noise began
+    uint16_t band = 0;           // random state where the colour band's noise began
+    std::vector<uint8_t> map;    // the map file; empty: the one the last set-up message carried
 };
 
 struct Message {
@@ -74,8 +92,12 @@ struct Message {
     uint64_t hashes[HASHBATCH] = {};
     // Ping, Pong
     uint32_t stamp = 0;
+    // Takeover: bit c for colour c (frame: the first frame the computer steers them)
+    uint8_t colours = 0;
     // Start
     StartData start;
+    // Setup
+    SetupView setup;
 };
 
 // A join code is 4..16 letters A-Z and digits.

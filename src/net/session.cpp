@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <chrono>
 
+#include "platform/status.h"
+
 namespace zr::net {
 
 namespace {
@@ -30,6 +32,19 @@ const char* dropreason(DropWhy why) {
             return "it left";
     }
     return "";
+}
+
+// "red, blue"
+std::string colournames(uint8_t colours) {
+    std::string s;
+    for (int c = 0; c < 6; c++)
+        if (colours >> c & 1) s += (s.empty() ? "" : ", ") + std::string(colourname(c));
+    return s;
+}
+
+std::string takeover(uint8_t colours, uint32_t frame) {
+    return "the computer (normal) steers " + colournames(colours) + " from frame " +
+           std::to_string(frame);
 }
 
 const char* refusereason(RefuseWhy why) {
@@ -259,7 +274,9 @@ void Host::drop(int seat, DropWhy why) {
     droppedcursors_ |= s.cursors;
     drops_++;
     notices.add("machine " + std::to_string(seat) + " (cursors " + cursorletters(s.cursors) +
-                ") dropped at frame " + std::to_string(next_) + ": " + dropreason(why));
+                ") dropped " +
+                (started_ ? "at frame " + std::to_string(next_ - first_) : "between battles") +
+                ": " + dropreason(why));
     Message m;
     m.kind = Kind::Dropped;
     m.seat = uint8_t(seat);
@@ -267,6 +284,19 @@ void Host::drop(int seat, DropWhy why) {
     m.frame = next_;
     for (int o = 1; o <= seats_; o++)
         if (seat_[o].welcomed && !seat_[o].left) sendsession(seat_[o].peer, m);
+    // Between battles the seat and its cursors are free at once for another machine (or the
+    // same one back); in a battle, once it is over.
+    if (!started_) s = Seat{};
+}
+
+void Host::computertakes(uint8_t colours, uint32_t frame) {
+    Message m;
+    m.kind = Kind::Takeover;
+    m.colours = colours;
+    m.frame = frame;
+    for (int o = 1; o <= seats_; o++)
+        if (seat_[o].welcomed && !seat_[o].left) sendsession(seat_[o].peer, m);
+    notices.add(takeover(colours, frame - first_));
 }
 
 void Host::report(int seat, const Message& m) {
@@ -423,6 +453,7 @@ void Host::start(const StartData& s) {
     // A battle of the session starts afresh at its own frame numbers; what is still on its way
     // from an earlier one is of frames before them, and ignored.
     first_ = next_ = steppedframes_ = s.first;
+    droppedcursors_ = 0;
     own_.clear();
     sent_.clear();
     for (Seat& t : seat_) {
@@ -437,7 +468,43 @@ void Host::start(const StartData& s) {
     enet_host_flush(host_);
 }
 
-void Host::endbattle() { started_ = false; }
+void Host::endbattle() {
+    started_ = false;
+    for (int s = 1; s <= seats_; s++)
+        if (seat_[s].left) seat_[s] = Seat{};
+}
+
+void Host::setup(const SetupView& v, const std::vector<uint8_t>& map) {
+    if (started_ || map.empty()) return;
+    Message m;
+    m.kind = Kind::Setup;
+    m.setup = v;
+    m.setup.map.clear();
+    std::vector<uint8_t> bare = encode(m);
+    if (bare.empty() || map.size() > MAPLIMIT) return;
+    const bool newview = bare != view_, newmap = map != map_;
+    if (newmap) map_ = map;
+    view_ = std::move(bare);
+    bool sent = false;
+    for (int s = 1; s <= seats_; s++) {
+        Seat& seat = seat_[s];
+        if (!seat.welcomed || seat.left) continue;
+        const bool withmap = newmap || !seat.hasmap;
+        if (!withmap && !newview && seat.hasview) continue;
+        if (withmap)
+            m.setup.map = map_;
+        else
+            m.setup.map.clear();
+        if (!sendsession(seat.peer, m)) {
+            seat.hasview = seat.hasmap = false;  // whole again next time
+            continue;
+        }
+        seat.hasview = true;
+        seat.hasmap = true;
+        sent = true;
+    }
+    if (sent) enet_host_flush(host_);
+}
 
 void Host::keepalive() {
     const uint32_t now = nowms();
@@ -589,7 +656,7 @@ void Joiner::lost(const std::string& why) {
     over_ = true;
     how_ = EndHow::HostLeft;
     endframe_ = stepped_;
-    notices.add(why + " at frame " + std::to_string(stepped_));
+    notices.add(why + " at frame " + std::to_string(battleframe(stepped_)));
     if (peer_ != nullptr) enet_peer_disconnect_now(peer_, 0);
     peer_ = nullptr;
 }
@@ -600,12 +667,19 @@ bool Joiner::awaitstart(StartData& out, uint32_t waitms) {
     return takestart(out);
 }
 
+bool Joiner::takesetup(SetupView& out) {
+    if (!newsetup_) return false;
+    out = setup_;
+    newsetup_ = false;
+    return true;
+}
+
 bool Joiner::takestart(StartData& out) {
     if (!havestart_ || over_) return false;
     out = std::move(pending_);
     havestart_ = false;
     started_ = true;
-    stepped_ = reportfrom_ = out.first;
+    first_ = stepped_ = reportfrom_ = out.first;
     own_.clear();
     frames_.clear();
     return true;
@@ -642,9 +716,21 @@ void Joiner::receive(const uint8_t* data, size_t size) {
                 if (f >= stepped_ && !frames_.has(f)) frames_.put(f, m.inputs[i]);
             }
             break;
+        case Kind::Setup:
+            // The map comes once; a set-up screen without one shows the map last sent.
+            if (m.setup.map.empty()) {
+                if (setup_.map.empty()) return lost("a set-up screen without its map");
+                m.setup.map = std::move(setup_.map);
+            }
+            setup_ = std::move(m.setup);
+            newsetup_ = true;
+            break;
         case Kind::Dropped:
             notices.add("machine " + std::to_string(m.seat) + " dropped at frame " +
-                        std::to_string(m.frame) + ": " + dropreason(DropWhy(m.why)));
+                        std::to_string(battleframe(m.frame)) + ": " + dropreason(DropWhy(m.why)));
+            break;
+        case Kind::Takeover:
+            notices.add(takeover(m.colours, battleframe(m.frame)));
             break;
         case Kind::End:
             over_ = true;
@@ -652,9 +738,10 @@ void Joiner::receive(const uint8_t* data, size_t size) {
             endframe_ = m.frame;
             if (how_ == EndHow::Desync)
                 notices.add("desync: the battle differs from the host's first after frame " +
-                            std::to_string(m.frame));
+                            std::to_string(battleframe(m.frame)));
             else if (how_ == EndHow::HostLeft)
-                notices.add("the host ended the session at frame " + std::to_string(m.frame));
+                notices.add("the host ended the session at frame " +
+                            std::to_string(battleframe(m.frame)));
             break;
         default:
             lost("a message the host does not send");

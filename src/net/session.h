@@ -110,12 +110,16 @@ public:
     // frame of the one before.
     void start(const StartData& s);
     // The battle is over (everyone saw the frame that ended it); machines may join until the
-    // next start.
+    // next start, and the seats of machines that left are free again.
     void endbattle();
     bool inbattle() const { return started_; }
     // Between battles: a ping every KEEPALIVEMS, which keeps the joined machines from falling
     // silent and measures their round trips.
     void keepalive();
+    // Between battles: the host's set-up screen, to every joined machine when it changed since it
+    // was last sent, and whole to a machine that has not had it; `map` (the chosen map's file) goes
+    // only to the machines that do not have it yet.
+    void setup(const SetupView& v, const std::vector<uint8_t>& map);
     // The frame after the last one sent.
     uint32_t nextframe() const { return next_; }
     // The last round trip measured to seat s (ms), and whether it is in the session.
@@ -141,7 +145,11 @@ public:
     // Ends the session now for everyone (the host leaves).
     void quit(EndHow how, uint32_t frame);
 
-    // Cursors of machines that left; changes when one leaves.
+    // From `frame` on the computer steers `colours` (bit c: colour c), the colours of machines that
+    // left: said here and to every machine.
+    void computertakes(uint8_t colours, uint32_t frame);
+
+    // Cursors of machines that left the battle under way; changes when one leaves.
     uint32_t droppedcursors() const { return droppedcursors_; }
     int drops() const { return drops_; }
     // Set once a joined machine's state differed from the host's: the first frame that did.
@@ -152,6 +160,7 @@ private:
     struct Seat {
         ENetPeer* peer = nullptr;
         bool welcomed = false, left = false, done = false;
+        bool hasview = false, hasmap = false;  // the set-up screen as last sent, and its map
         uint32_t cursors = 0;
         uint32_t heard = 0;     // nowms() of the last packet
         uint32_t reported = 0;  // frames whose hashes it reported
@@ -187,6 +196,7 @@ private:
     };
     std::vector<Stranger> strangers_;
     bool started_ = false;
+    std::vector<uint8_t> view_, map_;  // the set-up screen last sent (without its map), its map
 };
 
 class Joiner : public Endpoint {
@@ -203,6 +213,10 @@ public:
     bool awaitstart(StartData& out, uint32_t waitms);
     // The next battle's start if it has come (pump() receives it), else false.
     bool takestart(StartData& out);
+
+    // The host's set-up screen if a new one came since the last look (pump() receives it);
+    // `out.map` always holds the map it shows.
+    bool takesetup(SetupView& out);
 
     // This machine's inputs for `frame`: only its own cursors' bits go out.
     void local(uint32_t frame, const FrameInputs& in);
@@ -223,6 +237,8 @@ public:
 private:
     void receive(const uint8_t* data, size_t size);
     void lost(const std::string& why);
+    // A frame of the session counted from the battle's first, as players and recordings count.
+    uint32_t battleframe(uint32_t f) const { return f >= first_ ? f - first_ : f; }
 
     ENetPeer* peer_ = nullptr;
     int seat_ = 0;
@@ -231,6 +247,9 @@ private:
     bool started_ = false;
     bool havestart_ = false;  // a start came that awaitstart or takestart has not taken yet
     StartData pending_;
+    uint32_t first_ = 0;     // the first frame of the battle under way, or of the last one
+    bool newsetup_ = false;  // a set-up screen came that takesetup has not taken yet
+    SetupView setup_;
     InputRing own_, frames_;
     uint32_t stepped_ = 0;
     uint64_t hashes_[HASHBATCH] = {};

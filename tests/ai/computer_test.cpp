@@ -16,7 +16,9 @@
 #include "display/pcx.h"
 #include "display/vga.h"
 #include "input/computersource.h"
+#include "sim/cursors.h"
 #include "sim/hash.h"
+#include "sim/setup.h"
 #include "sim/step.h"
 
 namespace zr {
@@ -135,8 +137,58 @@ TEST_F(ComputerTest, LayeredOverTheKeyboardItTakesOnlyItsOwnCursors) {
     EXPECT_TRUE(layered.next(*s).enter);
 }
 
+// A computer colour steers every cursor its colour has in the team rows, as the game's set-up
+// places them; a people's cursor of another colour is left alone.
+// A tournament player given several cursors gets them all, of its colour.
+TEST_F(ComputerTest, SteersEveryCursorOfItsColour) {
+    auto s = std::make_unique<BattleState>(*map);
+    KEYTABLE keys = {};
+    WHERETABLE where = {};
+    where[0][2][0] = 4;  // colour 2: cursors 4, 9 and 13 in team row 0
+    where[0][2][1] = 9;
+    where[0][2][3] = 13;
+    where[1][5][0] = 1;  // colour 5 in row 1, steered by people
+    setallcursor(s->cursor, keys, where);
+    ASSERT_TRUE(randomcursor(*s, 11));
+    ASSERT_TRUE(putmenenhanced(*s, 20, 11));
+    ComputerChoice choice;
+    choice.level[2] = ComputerLevel::Hard;
+    auto computer = std::make_unique<ComputerPlayers>();
+    computer->start(*s, choice, s->rng.state);
+    const int mine[3] = {3, 8, 12};
+    int moves[3] = {}, people = 0;
+    for (int f = 0; f < 800; ++f) {
+        FrameInputs in;
+        computer->steer(*s, in);
+        for (int i = 0; i < 3; ++i) moves[i] += in.dirs[mine[i]] != 0;
+        people += in.dirs[0] != 0;
+        step(*s, in);
+    }
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_TRUE(computer->plan(mine[i]).steered) << "cursor " << mine[i];
+        EXPECT_GT(moves[i], 0) << "cursor " << mine[i];
+    }
+    EXPECT_FALSE(computer->plan(0).steered);
+    EXPECT_EQ(people, 0);
+
+    Match m = arrange({Player::Hard, Player::Standing}, 1, 1, 5);
+    m.cursors[0] = 3;
+    setup(*s, *computer, m);
+    int live = 0;
+    for (int i = 0; i < 26; ++i) {
+        const CURSOR& c = s->cursor[i];
+        if (!c.actif) continue;
+        ++live;
+        EXPECT_EQ(computer->plan(i).steered, c.color == m.colour[0]) << "cursor " << i;
+    }
+    EXPECT_EQ(live, 4);
+    EXPECT_GT(s->stillhowmany(m.colour[0]), 0);
+    EXPECT_GT(s->stillhowmany(m.colour[1]), 0);
+}
+
 // Five hard colours on the largest shipped map think more than a frame may: no frame's thinking
-// goes past its share of work, the rest waits for the next frames, and every colour still steers.
+// (nor its foresight's play of copies of the battle) goes past its share of work, the rest waits
+// for the next frames, and every colour still steers.
 TEST(ComputerWork, NoFrameThinksMoreThanItsShare) {
     auto map = loadmap(shippedmap("zrtab01.pcx"));
     auto s = std::make_unique<BattleState>(*map);
@@ -145,16 +197,20 @@ TEST(ComputerWork, NoFrameThinksMoreThanItsShare) {
         {Player::Hard, Player::Hard, Player::Hard, Player::Hard, Player::Hard, Player::Standing}, 0,
         1, 1);
     setup(*s, *computer, m);
-    int32_t most = 0;
+    int32_t most = 0, mostlook = 0;
     int moves[5] = {};
     for (int f = 0; f < 1500; ++f) {
         FrameInputs in;
         computer->steer(*s, in);
         most = std::max(most, computer->work());
+        mostlook = std::max(mostlook, computer->lookwork());
         for (int p = 0; p < 5; ++p) moves[p] += in.dirs[m.startslot[p]] != 0;
         step(*s, in);
     }
     EXPECT_LE(most, ComputerPlayers::FRAMEWORK);
+    // Foresight played its copies, within their own share.
+    EXPECT_GT(mostlook, 0);
+    EXPECT_LE(mostlook, ComputerPlayers::LOOKWORK);
     for (int p = 0; p < 5; ++p) EXPECT_GT(moves[p], 20) << "player " << p;
 }
 

@@ -1,6 +1,9 @@
 #include "menus/mainmenu.h"
 
+#include <cstring>
 #include <filesystem>
+#include <memory>
+#include <vector>
 
 #include "menuplatform.h"
 #include "menus/drawing.h"
@@ -90,6 +93,72 @@ TEST_F(MainMenuTest, TabPassesTheKeyboardRoundAndEscapeLeaves) {
     ASSERT_EQ(d.panels.size(), 1u);
     EXPECT_EQ(d.panels[0], left);
     EXPECT_EQ(st.caseencours, left);
+}
+
+// The kind of a menu pixel a player tells apart: the letters' noise and a colour's shades each
+// count as one, whatever the random draw.
+int pixelkind(uint8_t c) {
+    if (c >= MENUNOISE && c < MENUNOISE + 3) return -1;
+    if (c >= 80 && (c - 64) % 32 >= 16) return -2 - (c - 80) / 32;
+    return c;
+}
+
+// Another machine draws the screen from the menu state alone: at every key the panels wait for,
+// the screen drawn whole from a copy of the state (on a screen and battle of its own, with
+// random states of its own) is the screen the menus drew step by step; pixel for pixel until the
+// menus draw noise again (here a colour given to the computer), and then but for the noise.
+TEST_F(MainMenuTest, TheStateAloneDrawsTheSameScreen) {
+    set.tabwherecursor[0][0][0] = 1;
+    set.tabwherecursor[3][1][0] = 2;
+    st.computer.level[4] = ComputerLevel::Hard;
+    battle->rng.state = 977;
+    setcadre(m);
+    m.draw().peoplelevels(st.computer);
+    const ComputerChoice first = st.computer;
+    // Arrows in the cursor panel, a colour to the computer, a map step, a key cursor chosen.
+    const std::vector<std::vector<int>> keys = {
+        {0, 77, 0, 80, 9}, {0, 77, 0, 77, 32, 9}, {0, 72, 9}, {0, 77, 0, 77, 9}, {27}};
+    size_t turn = 0;
+    int exact = 0, compared = 0;
+    auto other = std::make_unique<Screen>();
+    auto otherbattle = std::make_unique<BattleState>();
+    Palettes otherpal;
+    KeyTables otherkeys;
+    int reading = -1;  // the code the last read took
+    fake.beforeRead = [&] {
+        // An arrow is two codes, and a panel may unlight its highlight between them: the screen
+        // is compared between whole keys.
+        const bool between = reading == 0;
+        if (fake.codes.empty() && turn < keys.size())
+            fake.codes.insert(fake.codes.end(), keys[turn].begin(), keys[turn].end()), turn++;
+        reading = fake.codes.empty() ? -1 : fake.codes.front();
+        if (between) return;
+        MenuState copy;
+        copy.set = st.set;
+        copy.curx = st.curx, copy.cury = st.cury, copy.peoplex = st.peoplex, copy.keyx = st.keyx;
+        copy.computer = st.computer;
+        copy.caseencours = st.caseencours;
+        copy.noise = st.noise, copy.band = st.band;
+        otherbattle->rng.state = 5;
+        Menus o{copy, *other, otherpal, *otherbattle, otherkeys};
+        other->setpage(2);
+        other->erasepage(2);
+        redrawsetup(o);
+        const uint8_t* a = vga.page(2);
+        const uint8_t* b = other->page(2);
+        if (st.computer == first) {
+            EXPECT_EQ(std::memcmp(a, b, PAGESIZE), 0) << "panel " << int(st.caseencours);
+            exact++;
+        }
+        int differ = 0;
+        for (int i = 0; i < PAGESIZE; i++) differ += pixelkind(a[i]) != pixelkind(b[i]);
+        EXPECT_EQ(differ, 0) << "panel " << int(st.caseencours) << " at read " << compared;
+        compared++;
+    };
+    EXPECT_EQ(choixduroi(m), LEAVEQUIT);
+    EXPECT_EQ(turn, keys.size());
+    EXPECT_GE(exact, 5);
+    EXPECT_GE(compared, 12);
 }
 
 TEST_F(MainMenuTest, EscapeFromTheMapPanelSavesAndLeaves) {

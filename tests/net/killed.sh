@@ -1,15 +1,16 @@
 #!/usr/bin/env bash
 # A joined machine killed in the middle of a battle: after 5 s without a packet the host drops it,
-# gives its colour to the computer, and the machines left finish with the same battlefield.
+# gives its colour to the computer (every machine is told from which frame), and the machines left
+# finish with the same battlefield and the same recording, which replays to that battlefield.
 set -euo pipefail
 . "$(dirname "$0")/netlib.bash"
 
 keyfile "$work/a.keys" 72 80
 keyfile "$work/b.keys" 17 31
 host h --frames 500 --realtime --peers 2 --code KILL01 --dropped-to-computer \
-    --keys "$work/a.keys" --dump "$work/h.bin"
+    --keys "$work/a.keys" --dump "$work/h.bin" --record "$work/h.zrr"
 "$sim" --join "127.0.0.1:$port" --code KILL01 --cursors B --keys "$work/b.keys" --realtime \
-    --dump "$work/j.bin" >/dev/null 2>"$work/j.err" &
+    --dump "$work/j.bin" --record "$work/j.zrr" >/dev/null 2>"$work/j.err" &
 kept=$!
 # Colour 2 has only cursor C: the computer takes it over. (Which seat each joiner takes depends
 # on who comes first.)
@@ -27,5 +28,12 @@ grep -q "machine [12] (cursors C) dropped at frame .*no packet for 5 s" "$work/h
     { echo "FAIL: the host did not tell of the drop: $(cat "$work/h.err")"; failed=1; }
 grep -q "machine [12] dropped" "$work/j.err" ||
     { echo "FAIL: the joiner was not told of the drop: $(cat "$work/j.err")"; failed=1; }
+for err in h.err j.err; do
+    grep -q "the computer (normal) steers blue from frame [0-9]" "$work/$err" ||
+        { echo "FAIL: $err does not tell of the computer: $(cat "$work/$err")"; failed=1; }
+done
 same "$work/h.bin" "$work/j.bin"
+same "$work/h.zrr" "$work/j.zrr"
+"$sim" --replay "$work/h.zrr" --dump "$work/replayed.bin" >/dev/null
+same "$work/h.bin" "$work/replayed.bin"
 exit $failed

@@ -55,8 +55,34 @@ Message start() {
     return m;
 }
 
+// The set-up screen: kind, the settings, then (at SETUPFIELDS) panel, place column, team row,
+// people position, key cursor, six levels, noise, band, map size (at SETUPMAP) and the map.
+constexpr size_t SETUPFIELDS = 1 + SETTINGSSIZE, SETUPMAP = SETUPFIELDS + 17;
+
+Message setup(size_t mapsize = 3) {
+    Message m;
+    m.kind = Kind::Setup;
+    SetupView& v = m.setup;
+    v.settings[5] = 26;                // cursor Z in a place
+    v.settings[WHERESIZE + 3] = 127;   // a key
+    v.settings[SETTINGSSIZE - 1] = 1;  // map number 256
+    v.panel = 3, v.curx = 23, v.cury = 5, v.peoplex = 12, v.keyx = 25;
+    v.levels[0] = 3;
+    v.noise = 0x89abcdef, v.band = 0xffff;
+    v.map.assign(mapsize, 0x42);
+    return m;
+}
+
+Message takeover() {
+    Message m;
+    m.kind = Kind::Takeover;
+    m.colours = 0b10;
+    m.frame = 77;
+    return m;
+}
+
 std::vector<Message> everykind() {
-    std::vector<Message> all = {hello(), inputs(1), inputs(MAXBATCH), start()};
+    std::vector<Message> all = {hello(), inputs(1), inputs(MAXBATCH), start(), setup(), setup(0)};
     Message m;
     m.kind = Kind::Welcome, m.seat = 5, all.push_back(m);
     m.kind = Kind::Refuse, m.why = uint8_t(RefuseWhy::Cursors), all.push_back(m);
@@ -67,6 +93,7 @@ std::vector<Message> everykind() {
     m = {}, m.kind = Kind::Done, m.frame = 20000, all.push_back(m);
     m = {}, m.kind = Kind::End, m.why = uint8_t(EndHow::Desync), m.frame = 70, all.push_back(m);
     m = {}, m.kind = Kind::Ping, m.stamp = 0xdeadbeef, all.push_back(m);
+    m = {}, m.kind = Kind::Takeover, m.colours = 0b100100, m.frame = 4321, all.push_back(m);
     return all;
 }
 
@@ -104,7 +131,7 @@ struct Bad {
 TEST(Message, FieldsOutOfRangeAreRefused) {
     const Bad rows[] = {
         {"unknown kind", hello, [](auto& b) { b[0] = 0; }},
-        {"kind beyond the last", hello, [](auto& b) { b[0] = 12; }},
+        {"kind beyond the last", hello, [](auto& b) { b[0] = 14; }},
         {"code with a lower-case letter", hello, [](auto& b) { b[4] = 'a'; }},
         {"code too short", hello, [](auto& b) { b[3] = 3, b.erase(b.begin() + 4, b.begin() + 7); }},
         {"cursor beyond Z", hello, [](auto& b) { b.back() = 0x04; }},
@@ -146,6 +173,24 @@ TEST(Message, FieldsOutOfRangeAreRefused) {
          }},
         {"a cursor of colour 6", start,
          [](auto& b) { b[STARTBATTLE + 7 + 4 + 8 + SETTINGSSIZE + 10 + 2 * 8 + 7] = 6; }},
+        {"a place holding cursor 27", [] { return setup(); }, [](auto& b) { b[1 + 5] = 27; }},
+        {"a key beyond the tables", [] { return setup(); },
+         [](auto& b) { b[1 + WHERESIZE + 3] = 128; }},
+        {"panel 4", [] { return setup(); }, [](auto& b) { b[SETUPFIELDS] = 4; }},
+        {"place column 24", [] { return setup(); }, [](auto& b) { b[SETUPFIELDS + 1] = 24; }},
+        {"team row 6", [] { return setup(); }, [](auto& b) { b[SETUPFIELDS + 2] = 6; }},
+        {"people position 13", [] { return setup(); }, [](auto& b) { b[SETUPFIELDS + 3] = 13; }},
+        {"key cursor 26", [] { return setup(); }, [](auto& b) { b[SETUPFIELDS + 4] = 26; }},
+        {"computer level 4", [] { return setup(); }, [](auto& b) { b[SETUPFIELDS + 10] = 4; }},
+        {"map size beyond the bytes", [] { return setup(); }, [](auto& b) { b[SETUPMAP] += 1; }},
+        {"map size short of the bytes", [] { return setup(); }, [](auto& b) { b[SETUPMAP] -= 1; }},
+        {"map beyond the limit", [] { return setup(MAPLIMIT); },
+         [](auto& b) {
+             b.push_back(0);
+             b[SETUPMAP] += 1;
+         }},
+        {"the computer takes no colour", takeover, [](auto& b) { b[1] = 0; }},
+        {"the computer takes a seventh colour", takeover, [](auto& b) { b[1] = 0x41; }},
     };
     for (const Bad& row : rows) {
         std::vector<uint8_t> bytes = encode(row.make());
@@ -169,6 +214,11 @@ TEST(Message, NothingOutsideTheFormatIsEncoded) {
     EXPECT_TRUE(encode(m).empty());
     m = start();
     m.start.owner[25] = MAXMACHINES;
+    EXPECT_TRUE(encode(m).empty());
+    m = setup(MAPLIMIT + 1);
+    EXPECT_TRUE(encode(m).empty());
+    m = setup();
+    m.setup.settings[0] = 27;
     EXPECT_TRUE(encode(m).empty());
 }
 

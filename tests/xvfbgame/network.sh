@@ -1,6 +1,7 @@
-# Two games in two windows, one hosting and one joined: one battle in which each machine's key
-# steers its own cursor in both battles, the host's Enter back to the set-up on both, the same
-# recording on both, the host's Escape ends both with status 0.
+# Two games in two windows, one hosting and one joined: the joined window shows the host's set-up
+# screen as the host changes it, one battle in which each machine's key steers its own cursor in
+# both battles, the host's Enter back to the set-up on both, the same recording on both, the
+# host's Escape ends both with status 0.
 . "$ZR_SOURCE_DIR/tests/xvfb/helpers.bash"
 
 data=${ZR_DATA_DIR:?ZR_DATA_DIR is not set}
@@ -72,6 +73,27 @@ focuson() {
     focuswindow || fail "the window did not take the focus"
 }
 
+# Both windows show the same set-up picture (the windows are of one size); NAME-host.png and
+# NAME-joiner.png keep it.
+alike() {
+    place && wid=$hostwid takeshot "$work/$1-host.png" && wid=$joinerwid takeshot "$work/$1-joiner.png" &&
+        samepicture "$work/$1-host.png" "$work/$1-joiner.png"
+}
+waituntil alike setup1 || fail "the joined window does not show the host's set-up screen"
+# The host passes the keyboard on to the map panel and steps to the next map: once the host's
+# preview (the lower right quarter) shows another map, the joined window shows the same picture.
+preview() { convert "$1" -crop 320x240+320+240 +repage -depth 8 rgb:- | md5sum; }
+nextmap() {
+    wid=$hostwid takeshot "$work/host-map.png" &&
+        [ "$(preview "$work/host-map.png")" != "$(preview "$work/setup1-host.png")" ]
+}
+focuson hostwid
+xdotool key Tab
+xdotool key Tab
+xdotool key Up
+waituntil nextmap || fail "the host's map panel did not step to the next map"
+waituntil alike setup2 || fail "the joined window does not follow the host's map panel"
+
 focuson hostwid
 xdotool key Return
 waituntil inbattle hostwid "$work/host1.png" || fail "no battle in the host's window"
@@ -80,10 +102,15 @@ waituntil inbattle joinerwid "$work/joiner1.png" || fail "no battle in the joine
 # A key held until its machine's recording shows its cursor steered up (the recording is
 # rewritten every 512 frames while the battle runs).
 recording() { ls "$work/$1/state/zr/replays/"*.zrr 2>/dev/null | head -1; }
-steered() {
+# (The text is taken whole before it is searched: grep -q may stop reading early, which would fail
+# the pipeline under pipefail.)
+replaytext() {
     local file
-    file=$(recording "$1") && [ -n "$file" ] &&
-        "$bin/zr-replay" "$file" --text 2>/dev/null | grep -Eq "^input [0-9]+ $2 u"
+    file=$(recording "$1") && [ -n "$file" ] && "$bin/zr-replay" "$file" --text 2>/dev/null
+}
+steered() {
+    local text
+    text=$(replaytext "$1") && grep -Eq "^input [0-9]+ $2 u" <<<"$text"
 }
 focuson hostwid
 xdotool keydown Up
@@ -96,19 +123,22 @@ xdotool keyup w
 wid=$hostwid shot "$work/host2.png"
 wid=$joinerwid shot "$work/joiner2.png"
 
-# The host's Enter: the set-up screen on the host, the waiting screen on the joined machine.
+# The host's Enter: the set-up screen on both, the joined machine waiting for the next battle.
 focuson hostwid
 xdotool key Return
 waituntil shows "$work/menu.png" "$frame" || fail "Enter did not bring the host's set-up screen back"
 waittitle joinerwid 'waiting for the host'
-wid=$joinerwid shot "$work/joiner3.png"
+waituntil alike setup3 || fail "the joined window does not show the set-up screen after the battle"
 
 # One recording of the battle on each machine, the same bytes, with both machines' keys in it.
-recordingended() { "$bin/zr-replay" "$(recording "$1")" --text 2>/dev/null | grep -Eq '^end [0-9]+ enter$'; }
+recordingended() {
+    local text
+    text=$(replaytext "$1") && grep -Eq '^end [0-9]+ enter$' <<<"$text"
+}
 waituntil recordingended host || fail "the host's recording has no end"
 waituntil recordingended joiner || fail "the joined machine's recording has no end"
 cmp "$(recording host)" "$(recording joiner)" || fail "the two machines recorded different battles"
-"$bin/zr-replay" "$(recording host)" --text | grep -Eq '^input [0-9]+ B u' ||
+grep -Eq '^input [0-9]+ B u' <<<"$(replaytext host)" ||
     fail "the joined machine's key is not in the host's recording"
 
 # The host's Escape ends the session: both games end as a game ends, status 0 and the farewell.

@@ -30,7 +30,8 @@ const char* const USAGE =
     "results with 95 % intervals.\n"
     "\n"
     "  --players P,P,...  the players, one colour each: easy, normal, hard or standing (a\n"
-    "                     cursor that never moves); 2 to 6 of them (default hard,standing)\n"
+    "                     cursor that never moves); 2 to 6 of them (default hard,standing);\n"
+    "                     P:N gives the player N cursors of its colour (1 to 4, default 1)\n"
     "  --battles N        battles in all (default 24); one after another they take the next\n"
     "                     map, and every second battle is the one before with the players'\n"
     "                     colours and start squares passed round\n"
@@ -44,6 +45,7 @@ const char* const USAGE =
 
 struct Options {
     std::vector<Player> players;
+    std::vector<uint8_t> cursors;  // each player's
     std::vector<std::string> maps;
     std::vector<uint32_t> seeds;
     int battles = 24;
@@ -63,16 +65,24 @@ bool number(const std::string& s, int64_t lo, int64_t hi, int64_t& out) {
     return true;
 }
 
-std::string parseplayers(const std::string& value, std::vector<Player>& out) {
+std::string parseplayers(const std::string& value, std::vector<Player>& out,
+                         std::vector<uint8_t>& cursors) {
     out.clear();
+    cursors.clear();
     size_t from = 0;
     for (;;) {
         const size_t comma = value.find(',', from);
-        const std::string name =
-            value.substr(from, comma == std::string::npos ? comma : comma - from);
+        std::string name = value.substr(from, comma == std::string::npos ? comma : comma - from);
+        int64_t n = 1;
+        if (const size_t colon = name.find(':'); colon != std::string::npos) {
+            if (!number(name.substr(colon + 1), 1, MAXCURSORSEACH, n))
+                return "cursors in '" + name + "' want 1.." + std::to_string(MAXCURSORSEACH);
+            name.resize(colon);
+        }
         Player p;
         if (!parseplayer(name, p)) return "unknown player '" + name + "'";
         out.push_back(p);
+        cursors.push_back(uint8_t(n));
         if (comma == std::string::npos) break;
         from = comma + 1;
     }
@@ -100,7 +110,7 @@ std::string parseoptions(int argc, char** argv, Options& o) {
         int64_t n = 0;
         std::string error;
         if (arg == "--players") {
-            error = parseplayers(value, o.players);
+            error = parseplayers(value, o.players, o.cursors);
         } else if (arg == "--battles") {
             if (!number(value, 1, 1000000, n)) error = "--battles wants 1..1000000";
             o.battles = int(n);
@@ -122,7 +132,7 @@ std::string parseoptions(int argc, char** argv, Options& o) {
         if (!error.empty()) return error;
     }
     if (o.maps.empty()) return "no MAP given";
-    if (o.players.empty()) o.players = {Player::Hard, Player::Standing};
+    if (o.players.empty()) o.players = {Player::Hard, Player::Standing}, o.cursors = {1, 1};
     if (o.seeds.empty()) o.seeds.push_back(1);
     if (o.threads == 0) o.threads = int(std::max(1u, std::thread::hardware_concurrency()));
     return "";
@@ -169,8 +179,11 @@ int run(const Options& o) {
 
     std::vector<Match> matches;
     for (uint32_t seed : o.seeds)
-        for (int b = 0; b < o.battles; ++b)
-            matches.push_back(arrange(o.players, b, int(maps.size()), seed));
+        for (int b = 0; b < o.battles; ++b) {
+            Match m = arrange(o.players, b, int(maps.size()), seed);
+            for (size_t p = 0; p < o.cursors.size(); ++p) m.cursors[p] = o.cursors[p];
+            matches.push_back(m);
+        }
     std::vector<Outcome> outcomes(matches.size());
     std::vector<double> busy(matches.size());
 
@@ -222,8 +235,10 @@ int run(const Options& o) {
         std::snprintf(all, sizeof all, "%5.1f %% (%.1f-%.1f)", 100.0 * t.wins / n, lo, hi);
         std::snprintf(decided, sizeof decided, "%5.1f %% (%.1f-%.1f)",
                       t.wins + t.losses ? 100.0 * t.wins / (t.wins + t.losses) : 0.0, dlo, dhi);
-        std::printf("%-3zu %-9s %6d %7d %11d  %-22s %-22s %lld\n", p, playername(o.players[p]),
-                    t.wins, t.losses, t.unfinished, all, decided,
+        std::string name = playername(o.players[p]);
+        if (o.cursors[p] > 1) name += ":" + std::to_string(o.cursors[p]);
+        std::printf("%-3zu %-9s %6d %7d %11d  %-22s %-22s %lld\n", p, name.c_str(), t.wins,
+                    t.losses, t.unfinished, all, decided,
                     t.wins ? static_cast<long long>(t.winframes / t.wins) : 0LL);
     }
     std::printf("%.2f s on %d threads: %.1f battles per minute\n", took.count(), o.threads,

@@ -15,6 +15,7 @@
 #include "input/keys.h"
 #include "menus/settings.h"
 #include "net/session.h"
+#include "net/takeover.h"
 #include "platform/files.h"
 #include "platform/headless/headless.h"
 #include "platform/tick.h"
@@ -144,21 +145,6 @@ std::unique_ptr<ReplayWriter> record(const Options& o, const BattleStart& start)
     return recordstart(target, start);
 }
 
-// The colours whose every cursor in the battle belongs to a machine that left.
-ComputerChoice orphans(const BattleState& b, uint32_t dropped, const ComputerChoice& taken) {
-    ComputerChoice c;
-    bool some[6] = {}, all[6] = {true, true, true, true, true, true};
-    for (int i = 0; i < 26; i++) {
-        if (!b.cursor[i].select) continue;
-        some[b.cursor[i].color] = true;
-        if (!(dropped >> i & 1)) all[b.cursor[i].color] = false;
-    }
-    for (int k = 0; k < 6; k++)
-        if (some[k] && all[k] && taken.level[k] == ComputerLevel::Off)
-            c.level[k] = ComputerLevel::Normal;
-    return c;
-}
-
 // The settings image of the named cursors: each in the first team row with a free place of its
 // colour, with its keys; the battle start carries it as a game's set-up would.
 Settings cursorsettings(const Options& o) {
@@ -253,7 +239,9 @@ int host(const Options& o, World& w, std::vector<KeyEvent> events) {
         if (o.net.dropcomputer && h.droppedcursors() != orphaned) {
             // Once a machine leaves, the computer takes over the colours it alone steered.
             orphaned = h.droppedcursors();
-            w.dropped.start(w.battle, orphans(w.battle, orphaned, o.computer), w.battle.rng.state);
+            const ComputerChoice c = net::orphanedcolours(w.battle, orphaned, o.computer);
+            w.dropped.start(w.battle, c, w.battle.rng.state);
+            if (c.any()) h.computertakes(net::colourbits(c), frame);
         }
         w.computer.steer(w.battle, in);
         if (orphaned) w.dropped.steer(w.battle, in);

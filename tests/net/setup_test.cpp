@@ -1,0 +1,192 @@
+// The host's set-up screen reaching a joined machine between battles: a change goes out once,
+// the map only with the first screen and when another map is chosen, and a joined machine takes
+// each screen with the map it shows. A set-up screen without any map before it is not trusted.
+#include <enet/enet.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "net/message.h"
+#include "net/session.h"
+
+using namespace zr;
+using namespace zr::net;
+
+namespace {
+
+constexpr uint32_t WAITMS = 10000;  // what a loaded machine may take; the tests end sooner
+
+SetupView view(uint8_t panel) {
+    SetupView v;
+    v.settings[0] = 1;                 // cursor A in the first place
+    v.settings[144] = 72;              // its key up
+    v.settings[SETTINGSSIZE - 2] = 3;  // map number 3
+    v.panel = panel;
+    v.curx = 23, v.cury = 5, v.peoplex = 12, v.keyx = 25;
+    v.levels[5] = 3;
+    v.noise = 0xdeadbeef, v.band = 0x1234;
+    return v;
+}
+
+std::vector<uint8_t> bytes(const SetupView& v) {
+    Message m;
+    m.kind = Kind::Setup;
+    m.setup = v;
+    return encode(m);
+}
+
+// What the host sends, as a machine sees it on the wire: a machine of our own that joins.
+struct Wire {
+    ENetHost* host = enet_host_create(nullptr, 1, CHANNELS, 0, 0);
+    ENetPeer* peer = nullptr;
+    ~Wire() { enet_host_destroy(host); }
+
+    // Connected, serving `h` meanwhile; false after WAITMS.
+    bool connect(Host& h) {
+        ENetAddress a;
+        enet_address_set_host(&a, "127.0.0.1");
+        a.port = h.port();
+        peer = enet_host_connect(host, &a, CHANNELS, 0);
+        const uint32_t end = nowms() + WAITMS;
+        while (peer != nullptr && int32_t(end - nowms()) > 0) {
+            h.pump(1);
+            ENetEvent ev;
+            if (enet_host_service(host, &ev, 1) > 0 && ev.type == ENET_EVENT_TYPE_CONNECT)
+                return true;
+        }
+        return false;
+    }
+    // The next message of `kind`, serving `h` meanwhile; false after WAITMS.
+    bool next(Host& h, Kind kind, Message& out) {
+        const uint32_t end = nowms() + WAITMS;
+        while (int32_t(end - nowms()) > 0) {
+            h.pump(1);
+            ENetEvent ev;
+            if (enet_host_service(host, &ev, 1) <= 0 || ev.type != ENET_EVENT_TYPE_RECEIVE)
+                continue;
+            const bool ok = parse(ev.packet->data, ev.packet->dataLength, out);
+            enet_packet_destroy(ev.packet);
+            if (ok && out.kind == kind) return true;
+        }
+        return false;
+    }
+};
+
+TEST(SetupScreen, AChangeGoesOutOnceAndTheMapOnlyWithAnotherMap) {
+    Host h;
+    std::string error;
+    ASSERT_TRUE(h.open(0, "SETUP1", 1, 1u << 1, error)) << error;
+    Wire w;
+    ASSERT_TRUE(w.connect(h));
+    Message hello;
+    hello.kind = Kind::Hello;
+    hello.protocol = PROTOCOL;
+    hello.code = "SETUP1";
+    hello.cursors = 1u << 1;
+    const std::vector<uint8_t> b = encode(hello);
+    enet_peer_send(w.peer, SESSIONCHANNEL,
+                   enet_packet_create(b.data(), b.size(), ENET_PACKET_FLAG_RELIABLE));
+    Message got;
+    ASSERT_TRUE(w.next(h, Kind::Welcome, got));
+
+    const std::vector<uint8_t> map(20000, 0x5a), other(300, 0x33);
+    h.setup(view(0), map);
+    ASSERT_TRUE(w.next(h, Kind::Setup, got));
+    SetupView sent = view(0);
+    sent.map = map;
+    EXPECT_EQ(bytes(got.setup), bytes(sent));
+    // The same screen again sends nothing: the next message is the change after it, without
+    // the map.
+    h.setup(view(0), map);
+    h.setup(view(2), map);
+    ASSERT_TRUE(w.next(h, Kind::Setup, got));
+    EXPECT_EQ(got.setup.panel, 2);
+    EXPECT_TRUE(got.setup.map.empty());
+    h.setup(view(2), other);
+    ASSERT_TRUE(w.next(h, Kind::Setup, got));
+    EXPECT_EQ(got.setup.map, other);
+}
+
+// A host of our own that welcomes the machine and sends it set-up screens, with and without a
+// map; the machine shows the last with the map it was last sent, and ends the session on a screen
+// that comes without any map before it.
+TEST(SetupScreen, AJoinedMachineKeepsTheMapAndRefusesAScreenWithoutAny) {
+    ASSERT_EQ(enet_initialize(), 0);
+    const std::vector<uint8_t> map(5000, 0x77);
+    struct Row {
+        const char* what;
+        std::vector<bool> withmap;  // the screens sent: panel i, with the map or not
+        bool refused;
+    };
+    const Row rows[] = {{"a map, then a change", {true, false}, false},
+                        {"a map, another map, a change", {true, true, false}, false},
+                        {"no map at all", {false}, true}};
+    for (const Row& row : rows) {
+        ENetAddress listen{};
+        listen.host = ENET_HOST_ANY;
+        ENetHost* fake = enet_host_create(&listen, 1, CHANNELS, 0, 0);
+        ASSERT_NE(fake, nullptr);
+        const uint16_t port = fake->address.port;
+        std::thread host([&] {
+            ENetEvent ev;
+            const uint32_t end = nowms() + WAITMS;
+            while (int32_t(end - nowms()) > 0) {
+                if (enet_host_service(fake, &ev, 10) <= 0) continue;
+                if (ev.type != ENET_EVENT_TYPE_RECEIVE) continue;
+                enet_packet_destroy(ev.packet);
+                std::vector<Message> out(1);
+                out[0].kind = Kind::Welcome;
+                out[0].seat = 1;
+                for (size_t i = 0; i < row.withmap.size(); i++) {
+                    Message m;
+                    m.kind = Kind::Setup;
+                    m.setup = view(uint8_t(i));
+                    if (row.withmap[i]) m.setup.map = map;
+                    out.push_back(m);
+                }
+                for (const Message& m : out) {
+                    const std::vector<uint8_t> b = encode(m);
+                    enet_peer_send(
+                        ev.peer, SESSIONCHANNEL,
+                        enet_packet_create(b.data(), b.size(), ENET_PACKET_FLAG_RELIABLE));
+                }
+                // Served until the machine has it all (it says goodbye or falls silent).
+                while (enet_host_service(fake, &ev, 200) > 0) {
+                    if (ev.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(ev.packet);
+                    if (ev.type == ENET_EVENT_TYPE_DISCONNECT) break;
+                }
+                return;
+            }
+        });
+        Joiner j;
+        std::string error;
+        const Joiner::Result joined = j.join("127.0.0.1", port, "SETUP1", 1u << 1, error);
+        ASSERT_EQ(joined, Joiner::Joined) << row.what << ": " << error;
+        SetupView got, last;
+        bool any = false;
+        const uint8_t lastpanel = uint8_t(row.withmap.size() - 1);
+        const uint32_t end = nowms() + WAITMS;
+        while (!j.over() && !(any && last.panel == lastpanel) && int32_t(end - nowms()) > 0) {
+            j.pump(1);
+            if (j.takesetup(got)) last = got, any = true;
+        }
+        EXPECT_EQ(j.over(), row.refused) << row.what;
+        if (row.refused) {
+            EXPECT_FALSE(any) << row.what;
+            ASSERT_FALSE(j.notices.lines.empty()) << row.what;
+            EXPECT_NE(j.notices.lines.back().find("a set-up screen without its map"),
+                      std::string::npos)
+                << j.notices.lines.back();
+        } else {
+            EXPECT_EQ(last.panel, lastpanel) << row.what;
+            EXPECT_EQ(last.map, map) << row.what;
+            j.leave();
+        }
+        host.join();
+        enet_host_destroy(fake);
+    }
+}
+
+}  // namespace
