@@ -8,7 +8,8 @@ namespace zr {
 namespace {
 
 // Runs a script of events and ticks through a separator and writes down what reached the game,
-// one tick per '|': "A" press of key A, "a" its release, "|" the game read its tables.
+// one tick per '|': "A" press of key A, "a" its release, "|" the game read its tables, ":" a wait
+// looked at them.
 std::string separate(const std::string& script) {
     std::string out;
     TapSeparator taps(
@@ -20,6 +21,9 @@ std::string separate(const std::string& script) {
         if (c == '|') {
             out += '|';
             taps.nexttick();
+        } else if (c == ':') {
+            out += ':';
+            taps.nextpoll();
         } else if (c >= 'A' && c <= 'Z') {
             taps.event(c - 'A', true);
         } else {
@@ -44,6 +48,23 @@ TEST(TapSeparator, APressIsDownForAtLeastOneRead) {
         {"A|aA|", "A|aA|"},      // released and pressed again across a read: nothing held
         {"AAAa|", "AAA|a"},      // the repeats of a held key, then its release
         {"b|Bb|", "b|B|b"},      // a release without a press passes
+    };
+    for (const Case& c : cases) EXPECT_EQ(separate(c.events), c.seen) << c.events;
+}
+
+TEST(TapSeparator, AWaitSeesEveryKeyGoUpBeforeTheNextComesDown) {
+    // Taps that reach a wait for keys together (a slow game): between two of them the wait sees
+    // no key down, as the key definition needs; a tick still takes what came together at once.
+    struct Case {
+        const char* events;
+        const char* seen;
+    };
+    const Case cases[] = {
+        {"AaBbCc::::::", "A:a:B:b:C:c:"},  // each key down, then all up, at its own look
+        {"AaBb||", "A|aB|b"},              // ticks as ever
+        {"ABba:::", "AB:b:a:"},            // two keys down together stay so; each goes up alone
+        {"A:a:B:", "A:a:B:"},              // events a look apart pass as they come
+        {"AaB|b:", "A|aB:b"},              // a tick, then a look
     };
     for (const Case& c : cases) EXPECT_EQ(separate(c.events), c.seen) << c.events;
 }

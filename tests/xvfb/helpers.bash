@@ -41,16 +41,25 @@ gamepid=
 
 cleanup() {
     local pid
+    # (Woken too, in case a test held it still: a stopped program would keep the signal waiting.)
     for pid in "$apppid" "$gamepid"; do
-        [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
+        [ -n "$pid" ] && kill "$pid" 2>/dev/null && kill -CONT "$pid" 2>/dev/null || true
     done
     [ -n "$xpid" ] && kill "$xpid" 2>/dev/null || true
     rm -rf "$work"
 }
 trap cleanup EXIT
 
+# fail MESSAGE...: ends the test, saying where (the script's lines that led here), what the
+# program said and what the X server logged.
 fail() {
     echo "FAIL: $*" >&2
+    local i where=
+    for ((i = 1; i < ${#BASH_SOURCE[@]}; i++)); do
+        where+="${where:+, called }at $(basename "${BASH_SOURCE[i]}"):${BASH_LINENO[i - 1]}"
+        [ "${FUNCNAME[i]}" = main ] || where+=" in ${FUNCNAME[i]}"
+    done
+    echo "$where" >&2
     [ -s "$work/err" ] && sed 's/^/program stderr: /' "$work/err" >&2
     if [ -n "$xpid" ]; then
         alive "$xpid" || echo "the X server $DISPLAY has ended" >&2
@@ -64,14 +73,18 @@ fail() {
 # nothing when all is well.
 WAITLIMIT=${ZR_WAIT_LIMIT:-180}
 
-# waituntil COMMAND...: runs the command until it succeeds; false after WAITLIMIT seconds. The
-# pause between tries grows from 50 ms to half a second: many of the conditions take pictures of
-# the window, and tests that run side by side on a loaded machine should not starve the programs
-# they wait for.
+# waituntil COMMAND...: runs the command until it succeeds; false after WAITLIMIT seconds, and
+# then it says on standard error which condition it gave up on and after how long. The pause
+# between tries grows from 50 ms to half a second: many of the conditions take pictures of the
+# window, and tests that run side by side on a loaded machine should not starve the programs they
+# wait for.
 waituntil() {
-    local deadline=$((SECONDS + WAITLIMIT)) pause=50
+    local start=$SECONDS deadline=$((SECONDS + WAITLIMIT)) pause=50
     while ! "$@"; do
-        ((SECONDS < deadline)) || return 1
+        if ((SECONDS >= deadline)); then
+            echo "gave up waiting for '$*' after $((SECONDS - start)) s" >&2
+            return 1
+        fi
         sleep "0.$(printf '%03d' "$pause")"
         ((pause = pause * 2 > 500 ? 500 : pause * 2)) || true
     done
@@ -81,9 +94,11 @@ alive() { kill -0 "$1" 2>/dev/null; }
 ended() { ! kill -0 "$1" 2>/dev/null; }
 
 # startx [WxH]: Xvfb on a free display with a screen of that size (1280x1024 by default); exports
-# DISPLAY. Without -noreset the server starts afresh whenever its last client leaves, and a
-# program started next, while it does, is refused the display: a test that runs one program after
-# another would now and then see "no display".
+# DISPLAY. Without -noreset the server starts afresh whenever its last client leaves, and in doing
+# so drops the clients that have connected but not yet been answered: a program started as the one
+# before it ends is then refused the display ("no display"), now and then on a loaded machine.
+# The number: the server takes the first display whose socket in the abstract namespace it can
+# bind, which the kernel gives to one server only; clients try that socket first.
 startx() {
     exec 3>"$work/display"
     Xvfb -displayfd 3 -screen 0 "${1:-1280x1024}x24" -nolisten tcp -noreset 2>"$work/xvfb.log" &
@@ -160,7 +175,8 @@ startshowcase() {
 # status.
 waitprogram() {
     local pid=${1:-$apppid}
-    waituntil ended "$pid" || fail "the program did not end"
+    waituntil ended "$pid" ||
+        fail "the program did not end: $(ps -o pid=,stat=,etime=,args= -p "$pid")"
     status=0
     wait "$pid" || status=$?
     [ "$pid" = "$apppid" ] && apppid=

@@ -30,9 +30,12 @@ for case in "${cases[@]}"; do
 done
 
 # Named on purpose, the invisible driver is taken: the game runs until it is told to stop, and
-# then says farewell. The signal is sent once the game has taken the stop signal in hand.
+# then says farewell. The signal is sent once the game has taken the stop signal in hand: the game
+# itself, not the shell it is started from, which for a moment after the fork still has the test
+# script's handlers.
 handles_term() {
   local mask
+  [ "$(cat "/proc/$1/comm" 2>/dev/null)" = zr ] || return 1
   mask=$(awk '/^SigCgt:/ {print $2}' "/proc/$1/status" 2>/dev/null) || return 1
   [ -n "$mask" ] && (((0x$mask >> 14) & 1))
 }

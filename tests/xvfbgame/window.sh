@@ -58,7 +58,8 @@ kill -0 "$gamepid" || fail "Escape left the game with one team row"
 xdotool type a
 waittitle 'Enter play, Escape quit$'
 
-# Taps in a key wait: five quick taps define cursor A's five keys, each once and in order.
+# Taps in a key wait: five quick taps define cursor A's five keys, each once and in order, even
+# when they reach the game together.
 for _ in 1 2 3; do xdotool key Tab; done
 waittitle '^zr - Keys: '
 # The title changes before the panel is drawn lit: its outline's bottom left corner (page 50, 199)
@@ -70,9 +71,17 @@ waituntil keypanellit || fail "the key panel's outline is $(screenpixel 467 1077
 cross() { import -window root -crop 720x540+240+540 "$work/cross.png" 2>/dev/null && identify -format %# "$work/cross.png"; }
 before=$(cross)
 xdotool key space
-crosslit() { [ "$(cross)" != "$before" ]; }
-waituntil crosslit || fail "the definition did not start"
+crossmoved() { [ "$(cross)" != "$before" ]; }
+waituntil crossmoved || fail "the definition did not start"
+# The game held still while the five are typed: it finds them all at once, as a game slowed down
+# by a loaded machine does. Between two keys the definition waits for every key to be up.
+kill -STOP "$gamepid"
 for key in i l k j u; do xdotool key "$key"; done
+kill -CONT "$gamepid"
+# Once the fifth is taken the cross is as it was, and Escape goes to the menu: typed during the
+# definition, it would be lost with it.
+crossback() { [ "$(cross)" = "$before" ]; }
+waituntil crossback || fail "the definition did not take all five keys"
 xdotool key Escape
 waitgame
 [ "$status" = 0 ] || fail "status $status"

@@ -210,7 +210,7 @@ public:
     }
 
     void idle() override {
-        taps_.nexttick();
+        taps_.nextpoll();
         pump();
         if (closing()) return;
         if (nowns() - lastpresent_ >= TICKNS && (changed() || refreshstatus())) present();

@@ -30,14 +30,21 @@ void TapSeparator::event(int key, bool down) {
     held_[count_++] = e;
 }
 
-void TapSeparator::nexttick() {
+void TapSeparator::nexttick() { release(false); }
+
+void TapSeparator::nextpoll() { release(true); }
+
+void TapSeparator::release(bool untilrelease) {
     npressed_ = 0;
     const size_t n = count_;
     count_ = 0;
     size_t i = 0;
     // The held events replay through the rule, so a press and release held together are a tick
     // apart again.
-    for (; i < n && (held_[i].down || !pressednow(held_[i].key)); ++i) pass(held_[i]);
+    while (i < n && (held_[i].down || !pressednow(held_[i].key))) {
+        pass(held_[i++]);
+        if (untilrelease && !held_[i - 1].down) break;
+    }
     for (size_t j = i; j < n; ++j) held_[count_++] = held_[j];
 }
 

@@ -18,6 +18,10 @@ public:
     // The game is about to wait for its next tick, having read its tables: what was held back
     // is delivered now, under the same rule.
     void nexttick();
+    // The game looks at its tables again without waiting for a tick (a wait for keys going up or
+    // coming down): as nexttick(), but what follows a release waits for the next look, so that a
+    // wait sees every key go up before the next one comes down, however close they came.
+    void nextpoll();
     // A key event: delivered now, unless it is the release of a key pressed since the last
     // nexttick(); then it and every later event wait for the next tick, in order.
     void event(int key, bool down);
@@ -32,6 +36,7 @@ private:
         bool down;
     };
     void pass(const Event& e);
+    void release(bool untilrelease);
     bool pressednow(int key) const;
 
     static constexpr size_t SIZE = 64;  // a full queue delivers at once rather than drop
