@@ -52,6 +52,12 @@ constexpr int32_t SIEGEYIELD = 100;      // frames it then draws back
 constexpr int16_t LOOKFRAMES = 64;       // frames foresight plays the battle forward from a place
 constexpr uint16_t NOWHERE = 0xFFFF;
 
+// The direction bits of one square's step by (dx, dy).
+uint8_t towards(int dx, int dy) {
+    return static_cast<uint8_t>((dy < 0 ? DIRUP : 0) | (dy > 0 ? DIRDOWN : 0) |
+                                (dx < 0 ? DIRLEFT : 0) | (dx > 0 ? DIRRIGHT : 0));
+}
+
 // A man's strength as the survey counts it: his health in 32 steps.
 inline uint16_t health(const ALLIN16& sq) {
     return static_cast<uint16_t>((sq.screendata[0] | (sq.screendata[1] << 8)) & 0x1FFF);
@@ -297,9 +303,7 @@ int32_t ComputerPlayers::lookstep(const BattleState& s, int32_t left) {
             for (int d = 0; d < 8; ++d) {
                 const uint16_t n = static_cast<uint16_t>(here + DY[d] * s.sizex + DX[d]);
                 if (open_[n] && distance_[n] < distance_[here]) {
-                    in.dirs[i] = static_cast<uint8_t>(
-                        (DY[d] < 0 ? DIRUP : 0) | (DY[d] > 0 ? DIRDOWN : 0) |
-                        (DX[d] < 0 ? DIRLEFT : 0) | (DX[d] > 0 ? DIRRIGHT : 0));
+                    in.dirs[i] = towards(DX[d], DY[d]);
                     break;
                 }
             }
@@ -724,8 +728,7 @@ uint8_t ComputerPlayers::nextstep(const BattleState& s, int cursor) {
         p.pathlength = 0;
         return 0;
     }
-    return static_cast<uint8_t>((dy < 0 ? DIRUP : 0) | (dy > 0 ? DIRDOWN : 0) |
-                                (dx < 0 ? DIRLEFT : 0) | (dx > 0 ? DIRRIGHT : 0));
+    return towards(dx, dy);
 }
 
 }  // namespace zr

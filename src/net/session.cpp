@@ -282,11 +282,15 @@ void Host::drop(int seat, DropWhy why) {
     m.seat = uint8_t(seat);
     m.why = uint8_t(why);
     m.frame = next_;
-    for (int o = 1; o <= seats_; o++)
-        if (seat_[o].welcomed && !seat_[o].left) sendsession(seat_[o].peer, m);
+    sendall(m);
     // Between battles the seat and its cursors are free at once for another machine (or the
     // same one back); in a battle, once it is over.
     if (!started_) s = Seat{};
+}
+
+void Host::sendall(const Message& m) {
+    for (int o = 1; o <= seats_; o++)
+        if (present(o)) sendsession(seat_[o].peer, m);
 }
 
 void Host::computertakes(uint8_t colours, uint32_t frame) {
@@ -294,8 +298,7 @@ void Host::computertakes(uint8_t colours, uint32_t frame) {
     m.kind = Kind::Takeover;
     m.colours = colours;
     m.frame = frame;
-    for (int o = 1; o <= seats_; o++)
-        if (seat_[o].welcomed && !seat_[o].left) sendsession(seat_[o].peer, m);
+    sendall(m);
     notices.add(takeover(colours, frame - first_));
 }
 
@@ -434,8 +437,7 @@ uint32_t Host::measure() {
             Message ping;
             ping.kind = Kind::Ping;
             ping.stamp = nowms();
-            for (int s = 1; s <= seats_; s++)
-                if (seat_[s].welcomed && !seat_[s].left) sendsession(seat_[s].peer, ping);
+            sendall(ping);
             enet_host_flush(host_);
             nextping += PINGEVERYMS;
         }
@@ -466,8 +468,7 @@ void Host::start(const StartData& s) {
     Message m;
     m.kind = Kind::Start;
     m.start = s;
-    for (int o = 1; o <= seats_; o++)
-        if (seat_[o].welcomed && !seat_[o].left) sendsession(seat_[o].peer, m);
+    sendall(m);
     enet_host_flush(host_);
 }
 
@@ -516,8 +517,7 @@ void Host::keepalive() {
     Message ping;
     ping.kind = Kind::Ping;
     ping.stamp = now;
-    for (int s = 1; s <= seats_; s++)
-        if (seat_[s].welcomed && !seat_[s].left) sendsession(seat_[s].peer, ping);
+    sendall(ping);
     enet_host_flush(host_);
 }
 

@@ -157,6 +157,7 @@ public:
     uint32_t desyncframe() const { return desyncframe_; }
 
 private:
+    void sendall(const Message& m);  // to every machine still in the session
     struct Seat {
         ENetPeer* peer = nullptr;
         bool welcomed = false, left = false, done = false;
