@@ -117,8 +117,10 @@ void sweepEightRows(long w, long y, ALLIN16* TAB) {
 }
 
 template <int STEP>
-void sweepAlongRowsEight(long w, long h, int k, ALLIN16* TAB) {
+void sweepAlongRowsEight(VectorPath path, long w, long h, int k, ALLIN16* TAB) {
     long y = 1;
+    if (path == VectorPath::Avx512)
+        y = wide::along64(w, h, k, STEP > 0, reinterpret_cast<uint16_t*>(TAB));
     for (; y + 8 <= h - 1; y += 8)
         bycolour(k, [&](auto K) { sweepEightRows<decltype(K)::value, STEP>(w, y, TAB); });
     sweepAlongRows<STEP>(w, h, k, TAB, y);
@@ -180,9 +182,9 @@ void sweepAcrossFused(VectorPath path, long w, long h, const int8_t (&dirs)[6], 
 void sweepVector(VectorPath path, long w, long h, const int8_t (&dirs)[6], ALLIN16* TAB) {
     for (int k = 0; k < 6; ++k) {
         if (dirs[k] == 0)
-            sweepAlongRowsEight<1>(w, h, k, TAB);
+            sweepAlongRowsEight<1>(path, w, h, k, TAB);
         else if (dirs[k] == 4)
-            sweepAlongRowsEight<-1>(w, h, k, TAB);
+            sweepAlongRowsEight<-1>(path, w, h, k, TAB);
         else if (dirs[k] > 0 && path == VectorPath::Sse2)
             bycolour(k, [&](auto K) {
                 sweepEightAcross<decltype(K)::value>(w, h, DX[dirs[k]], dirs[k] < 4, TAB);
