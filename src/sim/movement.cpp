@@ -86,9 +86,10 @@ Masks masksAhead(const long (&off)[8], const ALLIN16* m, uint8_t s, unsigned gra
 #endif
 
 // The snapshot of a row of squares and the list of its men (sim/wide.h).
-using Snapshot = long (*)(uint16_t* squares, long n, long first, uint16_t* list);
+using Snapshot = long (*)(uint16_t* squares, long n, long first, uint16_t* list, uint8_t* sides);
 
-long snapshotPortable(uint16_t* squares, long n, long first, uint16_t* list) {
+// The portable path reads the neighbours' content bytes at the visit: no sides.
+long snapshotPortable(uint16_t* squares, long n, long first, uint16_t* list, uint8_t*) {
     long count = 0;
     for (long i = 0; i < n; ++i) {
         uint8_t* b = reinterpret_cast<uint8_t*>(squares + 8 * i);
@@ -113,15 +114,29 @@ struct Step {
     long off[8];  // neighbour j of a square, in squares
     uint16_t recharge, semidecharge, decharge;
 
+    // Where the vector paths keep the content bytes' side bits (content >> 5) of the rows around
+    // the one visited: for neighbour j, the row it lies in moved by its column, so that
+    // nb[j][x] is the side of neighbour j of the man in column x. Empty squares are sides 0
+    // and 1 (walls and free ground). The masks' content half reads these rather than the
+    // squares: a rule that changes only a man's health (most of them: the care of a friend, a
+    // blow that leaves him standing) leaves them alone, so the next man's decision does not
+    // wait for its store.
+    struct Around {
+        uint8_t* nb[8];
+        uint8_t* self;
+    };
+
     // Hit the man on T with strength D: he loses D, or takes the attacker's colour when he has
-    // less than D left.
-    static void hit(const ALLIN16* m, ALLIN16* t, uint16_t d) {
+    // less than D left. Returns whether he changed sides.
+    static bool hit(const ALLIN16* m, ALLIN16* t, uint16_t d) {
         const uint16_t tw = manWord(t);
         const uint16_t h = tw & 0x1FFF;
-        if (h >= d)
+        if (h >= d) {
             setManWord(t, static_cast<uint16_t>((tw & 0xE000) | (h - d)));
-        else
-            setManWord(t, static_cast<uint16_t>((manWord(m) & 0xE0FF) | (2 * d)));
+            return false;
+        }
+        setManWord(t, static_cast<uint16_t>((manWord(m) & 0xE0FF) | (2 * d)));
+        return true;
     }
 
     static void peacedep(ALLIN16* m, ALLIN16* t) {
@@ -139,18 +154,41 @@ struct Step {
 
     // The man who stood on M at the start of the step decides with the colour of his snapshot;
     // the first rule with candidates acts on the neighbour TABGOTO2 designates.
-    void onesquare(ALLIN16* m, unsigned ahead) const {
-        const Masks k = MASKS(off, m, m->screendata[2], ahead);
+    void onesquare(ALLIN16* m, unsigned ahead, const Around& a, long x) const {
+        Masks k;
+        if constexpr (USEAHEAD) {
+            const unsigned side = m->screendata[2] >> 5;
+            k = Masks{ahead & 0xFF, ahead >> 8, 0, 0};
+            for (int j = 0; j < 8; ++j) {
+                const unsigned c = a.nb[j][x];
+                k.empty |= unsigned(c < 2) << j;
+                k.friends |= unsigned(c == side) << j;
+            }
+        } else {
+            k = MASKS(off, m, m->screendata[2], ahead);
+        }
         const unsigned enemy = ~(k.empty | k.friends) & 0xFF;
+        // The moves and the conversions keep the sides up to date.
+        auto move = [&](unsigned j) {
+            if constexpr (USEAHEAD) {
+                a.nb[j][x] = static_cast<uint8_t>(manWord(m) >> 13);
+                a.self[x] = static_cast<uint8_t>(m->screendata[3] >> 5);
+            }
+            peacedep(m, m + off[j]);
+        };
+        auto strike = [&](unsigned j, uint16_t d) {
+            if (hit(m, m + off[j], d))
+                if constexpr (USEAHEAD) a.nb[j][x] = static_cast<uint8_t>(manWord(m) >> 13);
+        };
         unsigned c;
         if ((c = k.lower & k.empty)) {
-            peacedep(m, m + off[TABGOTO2[c]]);
+            move(TABGOTO2[c]);
         } else if ((c = k.lower & enemy)) {
-            hit(m, m + off[TABGOTO2[c]], decharge);
+            strike(TABGOTO2[c], decharge);
         } else if ((c = k.level & k.empty)) {
-            peacedep(m, m + off[TABGOTO2[c]]);
+            move(TABGOTO2[c]);
         } else if ((c = k.level & enemy)) {
-            hit(m, m + off[TABGOTO2[c]], semidecharge);
+            strike(TABGOTO2[c], semidecharge);
         } else if ((c = k.lower & k.friends) || (c = k.level & k.friends)) {
             hospital(m + off[TABGOTO2[c]]);
         }
@@ -159,39 +197,65 @@ struct Step {
     // One pass: each row's snapshot is taken and the columns of its men gathered one row ahead
     // of the visit. The men of a row reach only the rows next to it, so every snapshot still
     // sees the squares as they were before anyone acted, and so do the counts, made from the
-    // snapshots of the men as they are visited.
+    // snapshots of the men as they are visited. The sides of a row are read from its squares at
+    // the same moment (those of the border rows just before the visits next to them), and kept
+    // for three rows, by row number mod 3.
     void run(long w, long h, bool forward, ALLIN16* TAB, int16_t HOWMANY[6]) const {
         int counts[8] = {};
         uint16_t men[2][MAXROW + 4];  // room for the snapshot's four-at-a-time writes
         uint16_t ahead[2][USEAHEAD ? MAXROW : 1];
+        uint8_t sides[3][USEAHEAD ? MAXROW : 1];
         long nmen[2] = {0, 0};
         const long rows = h - 2;
-        auto rowOf = [&](long j) { return TAB + (forward ? j : h - 1 - j) * w; };
+        auto yOf = [&](long j) { return forward ? j : h - 1 - j; };
+        auto rowOf = [&](long j) { return TAB + yOf(j) * w; };
+        auto sidesAt = [&](long j, long x) {
+            if constexpr (USEAHEAD)
+                sides[yOf(j) % 3][x] = static_cast<uint8_t>(rowOf(j)[x].screendata[1] >> 5);
+        };
+        auto sidesOf = [&](long j) {
+            for (long x = 0; x < w; ++x) sidesAt(j, x);
+        };
         auto take = [&](long j) {
             ALLIN16* row = rowOf(j);
-            const long n = snapshot(reinterpret_cast<uint16_t*>(row + 1), w - 2, 1, men[j & 1]);
+            const long n = snapshot(reinterpret_cast<uint16_t*>(row + 1), w - 2, 1, men[j & 1],
+                                    sides[USEAHEAD ? yOf(j) % 3 : 0] + 1);
             nmen[j & 1] = n;
-            if constexpr (USEAHEAD)
+            if constexpr (USEAHEAD) {
+                sidesAt(j, 0);
+                sidesAt(j, w - 1);
                 for (long i = 0; i < n; ++i) {
                     const ALLIN16* m = row + men[j & 1][i];
                     ahead[j & 1][i] = static_cast<uint16_t>(AHEAD(off, m, m->screendata[2]));
                 }
+            }
         };
-        auto visit = [&](ALLIN16* m, unsigned a) {
-            ++counts[m->screendata[2] >> 5];
-            onesquare(m, a);
-        };
+        sidesOf(0);
         take(1);
         for (long j = 1; j <= rows; ++j) {
-            if (j < rows) take(j + 1);
+            if (j < rows)
+                take(j + 1);
+            else
+                sidesOf(j + 1);
             ALLIN16* row = rowOf(j);
+            Around around{};
+            if constexpr (USEAHEAD) {
+                const long y = yOf(j);
+                for (int i = 0; i < 8; ++i) around.nb[i] = sides[(y + DY[i] + 3) % 3] + DX[i];
+                around.self = sides[y % 3];
+            }
             const uint16_t* list = men[j & 1];
             const uint16_t* a = ahead[USEAHEAD ? j & 1 : 0];
             const long n = nmen[j & 1];
+            auto visit = [&](long i) {
+                ALLIN16* m = row + list[i];
+                ++counts[m->screendata[2] >> 5];
+                onesquare(m, USEAHEAD ? a[i] : 0, around, list[i]);
+            };
             if (forward)
-                for (long i = 0; i < n; ++i) visit(row + list[i], USEAHEAD ? a[i] : 0);
+                for (long i = 0; i < n; ++i) visit(i);
             else
-                for (long i = n - 1; i >= 0; --i) visit(row + list[i], USEAHEAD ? a[i] : 0);
+                for (long i = n - 1; i >= 0; --i) visit(i);
         }
         for (int k = 0; k < 6; ++k) HOWMANY[k] = static_cast<int16_t>(counts[k + 2]);
     }

@@ -6,8 +6,8 @@ namespace zr::wide {
 
 void across32(const Across& a, uint16_t* tab) { Kernels<32>::across(a, tab); }
 
-long snapshot32(uint16_t* squares, long n, long first, uint16_t* list) {
-    return Kernels<32>::snapshot(squares, n, first, list);
+long snapshot32(uint16_t* squares, long n, long first, uint16_t* list, uint8_t* sides) {
+    return Kernels<32>::snapshot(squares, n, first, list, sides);
 }
 
 }  // namespace zr::wide

@@ -8,8 +8,8 @@ namespace zr::wide {
 
 void across64(const Across& a, uint16_t* tab) { Kernels<64>::across(a, tab); }
 
-long snapshot64(uint16_t* squares, long n, long first, uint16_t* list) {
-    return Kernels<64>::snapshot(squares, n, first, list);
+long snapshot64(uint16_t* squares, long n, long first, uint16_t* list, uint8_t* sides) {
+    return Kernels<64>::snapshot(squares, n, first, list, sides);
 }
 
 namespace {

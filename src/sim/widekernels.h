@@ -158,8 +158,25 @@ struct Kernels {
     }
     static constexpr Places PLACES = places();
 
-    // The list gets four entries at a time, so it must have room for three more than n.
-    static long snapshot(uint16_t* squares, long n, long first, uint16_t* list) {
+    // The sides (content byte >> 5) of four squares, from their first four bytes as 32-bit lanes.
+    static uint32_t sidesOf(const uint16_t* at) {
+        if constexpr (BYTES == 64) {
+            // The man words of the four squares side by side, then their top three bits.
+            const __m512i words = _mm512_permutexvar_epi16(
+                _mm512_set_epi64(0, 0, 0, 0, 0, 0, 0, 0x0018001000080000ll),
+                _mm512_loadu_si512(at));
+            return static_cast<uint32_t>(_mm_cvtsi128_si32(_mm256_castsi256_si128(
+                _mm512_maskz_cvtepi16_epi8(~__mmask32{0}, _mm512_srli_epi16(words, 13)))));
+        } else {
+            uint32_t four = 0;
+            for (int q = 0; q < 4; ++q) four |= uint32_t(at[8 * q] >> 13) << (8 * q);
+            return four;
+        }
+    }
+
+    // The list gets four entries at a time, so it must have room for three more than n. The
+    // sides of the n squares go to `sides`.
+    static long snapshot(uint16_t* squares, long n, long first, uint16_t* list, uint8_t* sides) {
         // The first four bytes of a square as one 32-bit lane: health, content, snapshot, map.
         D content, keep, menmask;
         for (int i = 0; i < BYTES / 4; ++i) {
@@ -179,6 +196,8 @@ struct Kernels {
                 std::memcpy(at, &out, BYTES);
                 men |= menbits(reinterpret_cast<D>((d & menmask) != 0)) << (v * SQUARES);
             }
+            const uint32_t four = sidesOf(squares + 8 * i);
+            std::memcpy(sides + i, &four, 4);
             const uint64_t places = PLACES.at[men] + uint64_t(first + i) * 0x0001000100010001ull;
             std::memcpy(list + count, &places, 8);
             count += PLACES.count[men];
@@ -186,6 +205,7 @@ struct Kernels {
         for (; i < n; ++i) {
             uint8_t* b = reinterpret_cast<uint8_t*>(squares + 8 * i);
             b[2] = b[1];
+            sides[i] = static_cast<uint8_t>(b[1] >> 5);
             list[count] = static_cast<uint16_t>(first + i);
             count += b[1] >= 0x40;
         }
