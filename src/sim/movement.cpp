@@ -158,12 +158,22 @@ struct Step {
         Masks k;
         if constexpr (USEAHEAD) {
             const unsigned side = m->screendata[2] >> 5;
-            k = Masks{ahead & 0xFF, ahead >> 8, 0, 0};
-            for (int j = 0; j < 8; ++j) {
-                const unsigned c = a.nb[j][x];
-                k.empty |= unsigned(c < 2) << j;
-                k.friends |= unsigned(c == side) << j;
-            }
+            // The three sides above, the two beside and the three below, in neighbour order.
+            auto four = [&](const uint8_t* p) {
+                uint32_t v;
+                std::memcpy(&v, p, 4);
+                return uint64_t{v};
+            };
+            const uint64_t up = four(a.nb[0] + x), mid = four(a.nb[3] + x),
+                           down = four(a.nb[5] + x);
+            const uint64_t all = (up & 0xFFFFFF) | (mid & 0xFF) << 24 | (mid & 0xFF0000) << 16 |
+                                 (down & 0xFFFFFF) << 40;
+            const __m128i v = _mm_cvtsi64_si128(static_cast<long long>(all));
+            const unsigned e =
+                static_cast<unsigned>(_mm_movemask_epi8(_mm_cmplt_epi8(v, _mm_set1_epi8(2))));
+            const unsigned f = static_cast<unsigned>(
+                _mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(side)))));
+            k = Masks{ahead & 0xFF, ahead >> 8, e & 0xFF, f & 0xFF};
         } else {
             k = MASKS(off, m, m->screendata[2], ahead);
         }
@@ -204,7 +214,7 @@ struct Step {
         int counts[8] = {};
         uint16_t men[2][MAXROW + 4];  // room for the snapshot's four-at-a-time writes
         uint16_t ahead[2][USEAHEAD ? MAXROW : 1];
-        uint8_t sides[3][USEAHEAD ? MAXROW : 1];
+        uint8_t sides[3][USEAHEAD ? MAXROW + 1 : 1];
         long nmen[2] = {0, 0};
         const long rows = h - 2;
         auto yOf = [&](long j) { return forward ? j : h - 1 - j; };
@@ -215,6 +225,7 @@ struct Step {
         };
         auto sidesOf = [&](long j) {
             for (long x = 0; x < w; ++x) sidesAt(j, x);
+            if constexpr (USEAHEAD) sides[yOf(j) % 3][w] = 0;
         };
         auto take = [&](long j) {
             ALLIN16* row = rowOf(j);
@@ -224,6 +235,7 @@ struct Step {
             if constexpr (USEAHEAD) {
                 sidesAt(j, 0);
                 sidesAt(j, w - 1);
+                sides[yOf(j) % 3][w] = 0;  // read with the last square's neighbours, unused
                 for (long i = 0; i < n; ++i) {
                     const ALLIN16* m = row + men[j & 1][i];
                     ahead[j & 1][i] = static_cast<uint16_t>(AHEAD(off, m, m->screendata[2]));
