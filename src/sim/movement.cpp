@@ -236,9 +236,13 @@ struct Step {
                 sidesAt(j, 0);
                 sidesAt(j, w - 1);
                 sides[yOf(j) % 3][w] = 0;  // read with the last square's neighbours, unused
+                // A man's side is his snapshot's: read from the sides just written rather than
+                // from the square the snapshot's vector store is still writing.
+                const uint8_t* side = sides[yOf(j) % 3];
                 for (long i = 0; i < n; ++i) {
-                    const ALLIN16* m = row + men[j & 1][i];
-                    ahead[j & 1][i] = static_cast<uint16_t>(AHEAD(off, m, m->screendata[2]));
+                    const long x = men[j & 1][i];
+                    ahead[j & 1][i] = static_cast<uint16_t>(
+                        AHEAD(off, row + x, static_cast<uint8_t>(side[x] << 5)));
                 }
             }
         };

@@ -186,6 +186,43 @@ struct Kernels {
             menmask[i] = head ? 0xC000u : 0u;  // content bytes 0x40..0xFF
         }
         long count = 0, i = 0;
+        if constexpr (BYTES == 64) {
+            // Sixteen squares at a time: their man words brought side by side give their sides
+            // and their men at once.
+            alignas(64) uint16_t idx[2][32] = {};
+            for (int q = 0; q < 8; ++q) {
+                idx[0][q] = static_cast<uint16_t>((q < 4 ? 0 : 32) + 8 * (q % 4));
+                idx[1][q] = static_cast<uint16_t>(q);
+                idx[1][8 + q] = static_cast<uint16_t>(32 + q);
+            }
+            const __m512i pair = _mm512_load_si512(idx[0]), both = _mm512_load_si512(idx[1]);
+            for (; i + 16 <= n; i += 16) {
+                __m512i d[4];
+                for (int v = 0; v < 4; ++v) {
+                    uint16_t* at = squares + 8 * (i + 4 * v);
+                    D dv;
+                    std::memcpy(&dv, at, BYTES);
+                    const D out = (dv & keep) | ((dv & content) << 8);
+                    std::memcpy(at, &out, BYTES);
+                    d[v] = reinterpret_cast<__m512i>(dv);
+                }
+                const __m512i words =
+                    _mm512_permutex2var_epi16(_mm512_permutex2var_epi16(d[0], pair, d[1]), both,
+                                              _mm512_permutex2var_epi16(d[2], pair, d[3]));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(sides + i),
+                                 _mm256_castsi256_si128(_mm512_maskz_cvtepi16_epi8(
+                                     ~__mmask32{0}, _mm512_srli_epi16(words, 13))));
+                const unsigned men = static_cast<unsigned>(
+                    _mm512_cmpge_epu16_mask(words, _mm512_set1_epi16(0x4000)));
+                for (int q = 0; q < 4; ++q) {
+                    const unsigned four = men >> (4 * q) & 0xF;
+                    const uint64_t places =
+                        PLACES.at[four] + uint64_t(first + i + 4 * q) * 0x0001000100010001ull;
+                    std::memcpy(list + count, &places, 8);
+                    count += PLACES.count[four];
+                }
+            }
+        }
         for (; i + 4 <= n; i += 4) {
             unsigned men = 0;
             for (int v = 0; v < 4 / SQUARES; ++v) {
