@@ -196,6 +196,18 @@ struct Kernels {
                 idx[1][8 + q] = static_cast<uint16_t>(32 + q);
             }
             const __m512i pair = _mm512_load_si512(idx[0]), both = _mm512_load_si512(idx[1]);
+            // Squares one at a time up to the first on a 64-byte line: loads and stores that
+            // straddle two lines cost twice.
+            const long head =
+                static_cast<long>((64 - reinterpret_cast<uintptr_t>(squares) % 64) % 64 / 16);
+            if (n >= head + 16)
+                for (; i < head; ++i) {
+                    uint8_t* b = reinterpret_cast<uint8_t*>(squares + 8 * i);
+                    b[2] = b[1];
+                    sides[i] = static_cast<uint8_t>(b[1] >> 5);
+                    list[count] = static_cast<uint16_t>(first + i);
+                    count += b[1] >= 0x40;
+                }
             for (; i + 16 <= n; i += 16) {
                 __m512i d[4];
                 for (int v = 0; v < 4; ++v) {
