@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -116,6 +118,32 @@ TEST_P(Paths, SweepsAndStepsAgreeOnAnyNeighbourhood) {
             ASSERT_TRUE(same(portable, vector)) << "updown " << updown;
             ASSERT_EQ(std::memcmp(countsPortable, countsVector, sizeof countsVector), 0)
                 << "updown " << updown;
+        }
+    }
+}
+
+// Where a row starts on a 64-byte line decides which squares the vector code takes one at a time:
+// the same battlefield placed at each 16-byte step of a line gives the same bytes.
+TEST_P(Paths, StepsAgreeWhereverTheBlockLies) {
+    const VectorPath wide = GetParam();
+    Draws r(64);
+    for (int field = 0; field < 24; ++field) {
+        const int w = 3 + r.below(60), h = 3 + r.below(12);
+        const std::vector<ALLIN16> start = anyneighbourhood(r, w, h);
+        std::vector<ALLIN16> portable = start;
+        int16_t countsPortable[6] = {};
+        boostsquare(VectorPath::Portable, w, h, 0, 50, 25, 400, portable.data(), countsPortable);
+        // Room for the field at any 16-byte step after a 64-byte line.
+        std::vector<ALLIN16> room(start.size() + 4);
+        const auto line = (64 - reinterpret_cast<uintptr_t>(room.data()) % 64) % 64 / 16;
+        for (size_t shift = 0; shift < 4; ++shift) {
+            SCOPED_TRACE(::testing::Message() << w << "x" << h << ", 16-byte step " << shift);
+            ALLIN16* at = room.data() + (line + shift) % 4;
+            std::copy(start.begin(), start.end(), at);
+            int16_t counts[6] = {};
+            boostsquare(wide, w, h, 0, 50, 25, 400, at, counts);
+            ASSERT_EQ(std::memcmp(portable.data(), at, start.size() * sizeof(ALLIN16)), 0);
+            ASSERT_EQ(std::memcmp(countsPortable, counts, sizeof counts), 0);
         }
     }
 }
