@@ -12,7 +12,7 @@ namespace {
 // it picks a target without looking, and which judgements it makes.
 struct Traits {
     int16_t thinkevery;  // frames between two thoughts of a colour
-    int16_t stepevery;   // its cursors step on one frame in this many
+    int16_t stepevery;   // its cursors step on one frame in this many (in a siege, every frame)
     int16_t blunder;     // chances in 256 that a thought takes any target at all
     int16_t pockets;     // enemy groups it considers besides the enemy cursors
     int16_t behind;      // places past enemies in contact it considers
@@ -720,7 +720,11 @@ uint8_t ComputerPlayers::nextstep(const BattleState& s, int cursor) {
     const uint16_t here = s.square(c.x, c.y);
     if (p.pathnext < p.pathlength && p.path[p.pathnext] == here) ++p.pathnext;
     if (p.pathnext >= p.pathlength) return 0;
-    if ((now_ + cursor) % traitsof(choice_.level[c.color]).stepevery != 0) return 0;
+    // A siege's turns are timed for a cursor that steps every frame: a slower one would end a
+    // turn before it got to the place, and never draw the enemies out.
+    if (siegefrom_[c.color] == 0 &&
+        (now_ + cursor) % traitsof(choice_.level[c.color]).stepevery != 0)
+        return 0;
     const uint16_t next = p.path[p.pathnext];
     const int16_t dx = static_cast<int16_t>(next % s.sizex - c.x);
     const int16_t dy = static_cast<int16_t>(next / s.sizex - c.y);

@@ -242,6 +242,26 @@ TEST(ComputerWork, ASiegeWinsWhereStrikesStallWithinTheShare) {
     EXPECT_LE(most, ComputerPlayers::FRAMEWORK);
 }
 
+// Easy's cursors step every second frame, but in a siege they keep the pace the siege's turns
+// are timed for: on zrtab05 (arena battle 8 with seed 1) easy stalled at half pace, unfinished
+// after 10,000 frames; at full pace its siege wins.
+TEST(ComputerWork, ASlowLevelBesiegesAtFullPace) {
+    std::unique_ptr<BattleState> s;
+    ASSERT_NO_FATAL_FAILURE(loadmap("zrtab05.pcx", s));
+    auto computer = std::make_unique<ComputerPlayers>();
+    const Match m = arrange({Player::Easy, Player::Standing}, 8, 12, 1);
+    setup(*s, *computer, m);
+    int frames = 0, besieged = -1;
+    for (; frames < 10000 && soleholder(*s) < 0; ++frames) {
+        FrameInputs in;
+        computer->steer(*s, in);
+        if (besieged < 0 && computer->besieging(m.colour[0])) besieged = frames;
+        step(*s, in);
+    }
+    EXPECT_EQ(soleholder(*s), int{m.colour[0]}) << "after " << frames << " frames";
+    EXPECT_GE(besieged, 0);
+}
+
 TEST(ComputerLevels, NamesGoBothWays) {
     for (ComputerLevel l :
          {ComputerLevel::Off, ComputerLevel::Easy, ComputerLevel::Normal, ComputerLevel::Hard}) {
