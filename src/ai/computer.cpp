@@ -46,6 +46,7 @@ constexpr int16_t BEHIND = 6;            // squares past an enemy in contact
 constexpr int16_t SPREAD = 12;           // squares between the targets of two cursors
 constexpr int32_t PATIENCE = 600;        // frames without more men before it tries elsewhere
 constexpr int32_t PROBING = 240;         // frames it then tries targets drawn at random
+constexpr int32_t CREEP = 16;            // more men that are no gain against a standing cursor
 constexpr int32_t SIEGEFLANK = 100;      // frames a siege goes for the enemy's farthest man
 constexpr int32_t SIEGEPUSH = 150;       // frames it then goes for the enemy cursor
 constexpr int32_t SIEGEYIELD = 100;      // frames it then draws back
@@ -412,12 +413,14 @@ void ComputerPlayers::survey(const BattleState& s) {
 // random for a while.
 ComputerPlayers::Stall ComputerPlayers::stalled(const BattleState& s, int colour) {
     const int32_t men = survey_.totalmen[colour];
-    if (men > mostmen_[colour]) {
+    const int enemy = nearestcursor(s, colour);
+    const bool standing = enemy >= 0 && now_ - movedat_[enemy] >= PATIENCE;
+    // Against a cursor that stands still, a few men more are no progress: where men change
+    // hands both ways the count can creep up for ever while whole armies stand untouched.
+    if (men > mostmen_[colour] + (standing ? CREEP : 0)) {
         mostmen_[colour] = men;
         gained_[colour] = now_;
     }
-    const int enemy = nearestcursor(s, colour);
-    const bool standing = enemy >= 0 && now_ - movedat_[enemy] >= PATIENCE;
     if (siegefrom_[colour] > 0) {
         if (standing) return Stall::Siege;
         siegefrom_[colour] = 0;

@@ -262,6 +262,25 @@ TEST(ComputerWork, ASlowLevelBesiegesAtFullPace) {
     EXPECT_GE(besieged, 0);
 }
 
+// On zrtab08 (arena battle 14 with seed 1) hard won a man now and then at a front where men
+// change hands both ways, so it never counted itself stalled soon enough, and the standing
+// colour's men settled in pockets behind its lines: unfinished after 10,000 frames. Counting a
+// few men more as no gain against a standing cursor, it lays siege sooner and wins.
+TEST(ComputerWork, CreepingGainsAgainstAStandingCursorAreAStall) {
+    std::unique_ptr<BattleState> s;
+    ASSERT_NO_FATAL_FAILURE(loadmap("zrtab08.pcx", s));
+    auto computer = std::make_unique<ComputerPlayers>();
+    const Match m = arrange({Player::Hard, Player::Standing}, 14, 12, 1);
+    setup(*s, *computer, m);
+    int frames = 0;
+    for (; frames < 10000 && soleholder(*s) < 0; ++frames) {
+        FrameInputs in;
+        computer->steer(*s, in);
+        step(*s, in);
+    }
+    EXPECT_EQ(soleholder(*s), int{m.colour[0]}) << "after " << frames << " frames";
+}
+
 TEST(ComputerLevels, NamesGoBothWays) {
     for (ComputerLevel l :
          {ComputerLevel::Off, ComputerLevel::Easy, ComputerLevel::Normal, ComputerLevel::Hard}) {
