@@ -12,7 +12,7 @@ namespace {
 // it picks a target without looking, and which judgements it makes.
 struct Traits {
     int16_t thinkevery;  // frames between two thoughts of a colour
-    int16_t stepevery;   // its cursors step on one frame in this many
+    int16_t stepevery;   // its cursors step on one frame in this many (in a siege, every frame)
     int16_t blunder;     // chances in 256 that a thought takes any target at all
     int16_t pockets;     // enemy groups it considers besides the enemy cursors
     int16_t behind;      // places past enemies in contact it considers
@@ -46,6 +46,7 @@ constexpr int16_t BEHIND = 6;            // squares past an enemy in contact
 constexpr int16_t SPREAD = 12;           // squares between the targets of two cursors
 constexpr int32_t PATIENCE = 600;        // frames without more men before it tries elsewhere
 constexpr int32_t PROBING = 240;         // frames it then tries targets drawn at random
+constexpr int32_t CREEP = 16;            // more men that are no gain against a standing cursor
 constexpr int32_t SIEGEFLANK = 100;      // frames a siege goes for the enemy's farthest man
 constexpr int32_t SIEGEPUSH = 150;       // frames it then goes for the enemy cursor
 constexpr int32_t SIEGEYIELD = 100;      // frames it then draws back
@@ -412,12 +413,14 @@ void ComputerPlayers::survey(const BattleState& s) {
 // random for a while.
 ComputerPlayers::Stall ComputerPlayers::stalled(const BattleState& s, int colour) {
     const int32_t men = survey_.totalmen[colour];
-    if (men > mostmen_[colour]) {
+    const int enemy = nearestcursor(s, colour);
+    const bool standing = enemy >= 0 && now_ - movedat_[enemy] >= PATIENCE;
+    // Against a cursor that stands still, a few men more are no progress: where men change
+    // hands both ways the count can creep up for ever while whole armies stand untouched.
+    if (men > mostmen_[colour] + (standing ? CREEP : 0)) {
         mostmen_[colour] = men;
         gained_[colour] = now_;
     }
-    const int enemy = nearestcursor(s, colour);
-    const bool standing = enemy >= 0 && now_ - movedat_[enemy] >= PATIENCE;
     if (siegefrom_[colour] > 0) {
         if (standing) return Stall::Siege;
         siegefrom_[colour] = 0;
@@ -720,7 +723,11 @@ uint8_t ComputerPlayers::nextstep(const BattleState& s, int cursor) {
     const uint16_t here = s.square(c.x, c.y);
     if (p.pathnext < p.pathlength && p.path[p.pathnext] == here) ++p.pathnext;
     if (p.pathnext >= p.pathlength) return 0;
-    if ((now_ + cursor) % traitsof(choice_.level[c.color]).stepevery != 0) return 0;
+    // A siege's turns are timed for a cursor that steps every frame: a slower one would end a
+    // turn before it got to the place, and never draw the enemies out.
+    if (siegefrom_[c.color] == 0 &&
+        (now_ + cursor) % traitsof(choice_.level[c.color]).stepevery != 0)
+        return 0;
     const uint16_t next = p.path[p.pathnext];
     const int16_t dx = static_cast<int16_t>(next % s.sizex - c.x);
     const int16_t dy = static_cast<int16_t>(next / s.sizex - c.y);

@@ -26,12 +26,14 @@ namespace {
 
 std::string shippedmap(const char* name) { return std::string(ZR_DATA_DIR) + "/" + name; }
 
-std::unique_ptr<BattleState> loadmap(const std::string& path) {
-    auto s = std::make_unique<BattleState>();
+// A shipped map into `s`. Without it a test stops at once (wrap the call in
+// ASSERT_NO_FATAL_FAILURE): a battle on a field that failed to load is no battle at all.
+void loadmap(const char* name, std::unique_ptr<BattleState>& s) {
+    const std::string path = shippedmap(name);
+    s = std::make_unique<BattleState>();
     auto page = std::make_unique<uint8_t[]>(PAGESIZE);
     Palettes pal;
-    EXPECT_TRUE(chargetab(path.c_str(), page.get(), pal, *s)) << path;
-    return s;
+    ASSERT_TRUE(chargetab(path.c_str(), page.get(), pal, *s)) << path;
 }
 
 // A battle of three computer levels and a colour that stands still on a shipped map, its frame
@@ -67,7 +69,8 @@ Played runbattle(const BattleState& map, int frames) {
 
 class ComputerTest : public ::testing::Test {
 protected:
-    std::unique_ptr<BattleState> map = loadmap(shippedmap("zrtab07.pcx"));
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(loadmap("zrtab07.pcx", map)); }
+    std::unique_ptr<BattleState> map;
 };
 
 TEST_F(ComputerTest, SameBattleSameBytesOnTwoRunsAndInTwoThreads) {
@@ -190,7 +193,8 @@ TEST_F(ComputerTest, SteersEveryCursorOfItsColour) {
 // (nor its foresight's play of copies of the battle) goes past its share of work, the rest waits
 // for the next frames, and every colour still steers.
 TEST(ComputerWork, NoFrameThinksMoreThanItsShare) {
-    auto map = loadmap(shippedmap("zrtab01.pcx"));
+    std::unique_ptr<BattleState> map;
+    ASSERT_NO_FATAL_FAILURE(loadmap("zrtab01.pcx", map));
     auto s = std::make_unique<BattleState>(*map);
     auto computer = std::make_unique<ComputerPlayers>();
     const Match m = arrange(
@@ -219,7 +223,8 @@ TEST(ComputerWork, NoFrameThinksMoreThanItsShare) {
 // 10,000 frames). Once it has not held more men for a while it lays siege, and wins well within
 // the frames it stalled for, without any frame's thinking going past its share.
 TEST(ComputerWork, ASiegeWinsWhereStrikesStallWithinTheShare) {
-    auto s = loadmap(shippedmap("zrtab12.pcx"));
+    std::unique_ptr<BattleState> s;
+    ASSERT_NO_FATAL_FAILURE(loadmap("zrtab12.pcx", s));
     auto computer = std::make_unique<ComputerPlayers>();
     const Match m = arrange({Player::Hard, Player::Standing}, 22, 12, 1);
     setup(*s, *computer, m);
@@ -235,6 +240,45 @@ TEST(ComputerWork, ASiegeWinsWhereStrikesStallWithinTheShare) {
     EXPECT_EQ(soleholder(*s), int{m.colour[0]}) << "after " << frames << " frames";
     EXPECT_GE(besieged, 0);
     EXPECT_LE(most, ComputerPlayers::FRAMEWORK);
+}
+
+// Easy's cursors step every second frame, but in a siege they keep the pace the siege's turns
+// are timed for: on zrtab05 (arena battle 8 with seed 1) easy stalled at half pace, unfinished
+// after 10,000 frames; at full pace its siege wins.
+TEST(ComputerWork, ASlowLevelBesiegesAtFullPace) {
+    std::unique_ptr<BattleState> s;
+    ASSERT_NO_FATAL_FAILURE(loadmap("zrtab05.pcx", s));
+    auto computer = std::make_unique<ComputerPlayers>();
+    const Match m = arrange({Player::Easy, Player::Standing}, 8, 12, 1);
+    setup(*s, *computer, m);
+    int frames = 0, besieged = -1;
+    for (; frames < 10000 && soleholder(*s) < 0; ++frames) {
+        FrameInputs in;
+        computer->steer(*s, in);
+        if (besieged < 0 && computer->besieging(m.colour[0])) besieged = frames;
+        step(*s, in);
+    }
+    EXPECT_EQ(soleholder(*s), int{m.colour[0]}) << "after " << frames << " frames";
+    EXPECT_GE(besieged, 0);
+}
+
+// On zrtab08 (arena battle 14 with seed 1) hard won a man now and then at a front where men
+// change hands both ways, so it never counted itself stalled soon enough, and the standing
+// colour's men settled in pockets behind its lines: unfinished after 10,000 frames. Counting a
+// few men more as no gain against a standing cursor, it lays siege sooner and wins.
+TEST(ComputerWork, CreepingGainsAgainstAStandingCursorAreAStall) {
+    std::unique_ptr<BattleState> s;
+    ASSERT_NO_FATAL_FAILURE(loadmap("zrtab08.pcx", s));
+    auto computer = std::make_unique<ComputerPlayers>();
+    const Match m = arrange({Player::Hard, Player::Standing}, 14, 12, 1);
+    setup(*s, *computer, m);
+    int frames = 0;
+    for (; frames < 10000 && soleholder(*s) < 0; ++frames) {
+        FrameInputs in;
+        computer->steer(*s, in);
+        step(*s, in);
+    }
+    EXPECT_EQ(soleholder(*s), int{m.colour[0]}) << "after " << frames << " frames";
 }
 
 TEST(ComputerLevels, NamesGoBothWays) {
@@ -253,7 +297,10 @@ TEST(ComputerLevels, NamesGoBothWays) {
 TEST(ComputerTournament, EveryLevelBeatsAStandingColour) {
     const char* maps[] = {"zrtab04.pcx", "zrtab02.pcx"};
     std::vector<std::unique_ptr<BattleState>> loaded;
-    for (const char* name : maps) loaded.push_back(loadmap(shippedmap(name)));
+    for (const char* name : maps) {
+        loaded.emplace_back();
+        ASSERT_NO_FATAL_FAILURE(loadmap(name, loaded.back()));
+    }
     auto s = std::make_unique<BattleState>();
     auto computer = std::make_unique<ComputerPlayers>();
     for (Player level : {Player::Easy, Player::Normal, Player::Hard})
@@ -269,7 +316,8 @@ TEST(ComputerTournament, EveryLevelBeatsAStandingColour) {
 // wins at least three battles in four (it won 11 of these 12; weighing by strikes as normal does,
 // 6).
 TEST(ComputerTournament, HardOutplaysNormal) {
-    auto map = loadmap(shippedmap("zrtab11.pcx"));
+    std::unique_ptr<BattleState> map;
+    ASSERT_NO_FATAL_FAILURE(loadmap("zrtab11.pcx", map));
     auto s = std::make_unique<BattleState>();
     auto computer = std::make_unique<ComputerPlayers>();
     int hard = 0, normal = 0;
