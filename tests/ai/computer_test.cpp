@@ -242,43 +242,36 @@ TEST(ComputerWork, ASiegeWinsWhereStrikesStallWithinTheShare) {
     EXPECT_LE(most, ComputerPlayers::FRAMEWORK);
 }
 
-// Easy's cursors step every second frame, but in a siege they keep the pace the siege's turns
-// are timed for: on zrtab05 (arena battle 8 with seed 1) easy stalled at half pace, unfinished
-// after 10,000 frames; at full pace its siege wins.
-TEST(ComputerWork, ASlowLevelBesiegesAtFullPace) {
-    std::unique_ptr<BattleState> s;
-    ASSERT_NO_FATAL_FAILURE(loadmap("zrtab05.pcx", s));
-    auto computer = std::make_unique<ComputerPlayers>();
-    const Match m = arrange({Player::Easy, Player::Standing}, 8, 12, 1);
-    setup(*s, *computer, m);
-    int frames = 0, besieged = -1;
-    for (; frames < 10000 && soleholder(*s) < 0; ++frames) {
-        FrameInputs in;
-        computer->steer(*s, in);
-        if (besieged < 0 && computer->besieging(m.colour[0])) besieged = frames;
-        step(*s, in);
+// Battles of the arena (seed 1) that stalled, unfinished after 10,000 frames, and the siege now
+// wins:
+// - zrtab05, battle 8: easy's cursors step every second frame, and at that pace a siege's turn
+//   ended before they got to its place; in a siege they keep the pace its turns are timed for.
+// - zrtab08, battle 14: hard won a man now and then at a front where men change hands both ways,
+//   so it never counted itself stalled soon enough, and the standing colour's men settled in
+//   pockets behind its lines; a few men more now count as no gain against a standing cursor.
+TEST(ComputerWork, SiegesWinBattlesThatStalled) {
+    const struct {
+        const char* map;
+        Player level;
+        int battle;
+    } cases[] = {{"zrtab05.pcx", Player::Easy, 8}, {"zrtab08.pcx", Player::Hard, 14}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.map);
+        std::unique_ptr<BattleState> s;
+        ASSERT_NO_FATAL_FAILURE(loadmap(c.map, s));
+        auto computer = std::make_unique<ComputerPlayers>();
+        const Match m = arrange({c.level, Player::Standing}, c.battle, 12, 1);
+        setup(*s, *computer, m);
+        int frames = 0, besieged = -1;
+        for (; frames < 10000 && soleholder(*s) < 0; ++frames) {
+            FrameInputs in;
+            computer->steer(*s, in);
+            if (besieged < 0 && computer->besieging(m.colour[0])) besieged = frames;
+            step(*s, in);
+        }
+        EXPECT_EQ(soleholder(*s), int{m.colour[0]}) << "after " << frames << " frames";
+        EXPECT_GE(besieged, 0);
     }
-    EXPECT_EQ(soleholder(*s), int{m.colour[0]}) << "after " << frames << " frames";
-    EXPECT_GE(besieged, 0);
-}
-
-// On zrtab08 (arena battle 14 with seed 1) hard won a man now and then at a front where men
-// change hands both ways, so it never counted itself stalled soon enough, and the standing
-// colour's men settled in pockets behind its lines: unfinished after 10,000 frames. Counting a
-// few men more as no gain against a standing cursor, it lays siege sooner and wins.
-TEST(ComputerWork, CreepingGainsAgainstAStandingCursorAreAStall) {
-    std::unique_ptr<BattleState> s;
-    ASSERT_NO_FATAL_FAILURE(loadmap("zrtab08.pcx", s));
-    auto computer = std::make_unique<ComputerPlayers>();
-    const Match m = arrange({Player::Hard, Player::Standing}, 14, 12, 1);
-    setup(*s, *computer, m);
-    int frames = 0;
-    for (; frames < 10000 && soleholder(*s) < 0; ++frames) {
-        FrameInputs in;
-        computer->steer(*s, in);
-        step(*s, in);
-    }
-    EXPECT_EQ(soleholder(*s), int{m.colour[0]}) << "after " << frames << " frames";
 }
 
 TEST(ComputerLevels, NamesGoBothWays) {
