@@ -186,6 +186,14 @@ struct Kernels {
             menmask[i] = head ? 0xC000u : 0u;  // content bytes 0x40..0xFF
         }
         long count = 0, i = 0;
+        // One square: its content kept as the snapshot, its side, and its place if it holds a man.
+        auto single = [&](long j) {
+            uint8_t* b = reinterpret_cast<uint8_t*>(squares + 8 * j);
+            b[2] = b[1];
+            sides[j] = static_cast<uint8_t>(b[1] >> 5);
+            list[count] = static_cast<uint16_t>(first + j);
+            count += b[1] >= 0x40;
+        };
         if constexpr (BYTES == 64) {
             // Sixteen squares at a time: their man words brought side by side give their sides
             // and their men at once.
@@ -201,13 +209,7 @@ struct Kernels {
             const long head =
                 static_cast<long>((64 - reinterpret_cast<uintptr_t>(squares) % 64) % 64 / 16);
             if (n >= head + 16)
-                for (; i < head; ++i) {
-                    uint8_t* b = reinterpret_cast<uint8_t*>(squares + 8 * i);
-                    b[2] = b[1];
-                    sides[i] = static_cast<uint8_t>(b[1] >> 5);
-                    list[count] = static_cast<uint16_t>(first + i);
-                    count += b[1] >= 0x40;
-                }
+                for (; i < head; ++i) single(i);
             for (; i + 16 <= n; i += 16) {
                 __m512i d[4];
                 for (int v = 0; v < 4; ++v) {
@@ -251,13 +253,7 @@ struct Kernels {
             std::memcpy(list + count, &places, 8);
             count += PLACES.count[men];
         }
-        for (; i < n; ++i) {
-            uint8_t* b = reinterpret_cast<uint8_t*>(squares + 8 * i);
-            b[2] = b[1];
-            sides[i] = static_cast<uint8_t>(b[1] >> 5);
-            list[count] = static_cast<uint16_t>(first + i);
-            count += b[1] >= 0x40;
-        }
+        for (; i < n; ++i) single(i);
         return count;
     }
 };
