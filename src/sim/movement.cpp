@@ -115,15 +115,18 @@ struct Step {
     uint16_t recharge, semidecharge, decharge;
 
     // Where the vector paths keep the content bytes' side bits (content >> 5) of the rows around
-    // the one visited: for neighbour j, the row it lies in moved by its column, so that
-    // nb[j][x] is the side of neighbour j of the man in column x. Empty squares are sides 0
+    // the one visited: for neighbour j, the row it lies in, so that nb(j, x) is the side of
+    // neighbour j of the man in column x. Empty squares are sides 0
     // and 1 (walls and free ground). The masks' content half reads these rather than the
     // squares: a rule that changes only a man's health (most of them: the care of a friend, a
     // blow that leaves him standing) leaves them alone, so the next man's decision does not
     // wait for its store.
     struct Around {
-        uint8_t* nb[8];
+        uint8_t* rows[8];
         uint8_t* self;
+        // The column is moved before the row is indexed: a pointer before a row's first byte
+        // would be out of bounds even unread.
+        uint8_t* nb(unsigned j, long x) const { return rows[j] + (x + DX[j]); }
     };
 
     // Hit the man on T with strength D: he loses D, or takes the attacker's colour when he has
@@ -164,8 +167,7 @@ struct Step {
                 std::memcpy(&v, p, 4);
                 return uint64_t{v};
             };
-            const uint64_t up = four(a.nb[0] + x), mid = four(a.nb[3] + x),
-                           down = four(a.nb[5] + x);
+            const uint64_t up = four(a.nb(0, x)), mid = four(a.nb(3, x)), down = four(a.nb(5, x));
             const uint64_t all = (up & 0xFFFFFF) | (mid & 0xFF) << 24 | (mid & 0xFF0000) << 16 |
                                  (down & 0xFFFFFF) << 40;
             const __m128i v = _mm_cvtsi64_si128(static_cast<long long>(all));
@@ -181,14 +183,14 @@ struct Step {
         // The moves and the conversions keep the sides up to date.
         auto move = [&](unsigned j) {
             if constexpr (USEAHEAD) {
-                a.nb[j][x] = static_cast<uint8_t>(manWord(m) >> 13);
+                *a.nb(j, x) = static_cast<uint8_t>(manWord(m) >> 13);
                 a.self[x] = static_cast<uint8_t>(m->screendata[3] >> 5);
             }
             peacedep(m, m + off[j]);
         };
         auto strike = [&](unsigned j, uint16_t d) {
             if (hit(m, m + off[j], d))
-                if constexpr (USEAHEAD) a.nb[j][x] = static_cast<uint8_t>(manWord(m) >> 13);
+                if constexpr (USEAHEAD) *a.nb(j, x) = static_cast<uint8_t>(manWord(m) >> 13);
         };
         unsigned c;
         if ((c = k.lower & k.empty)) {
@@ -257,7 +259,7 @@ struct Step {
             Around around{};
             if constexpr (USEAHEAD) {
                 const long y = yOf(j);
-                for (int i = 0; i < 8; ++i) around.nb[i] = sides[(y + DY[i] + 3) % 3] + DX[i];
+                for (int i = 0; i < 8; ++i) around.rows[i] = sides[(y + DY[i] + 3) % 3];
                 around.self = sides[y % 3];
             }
             const uint16_t* list = men[j & 1];
