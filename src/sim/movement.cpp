@@ -116,11 +116,10 @@ struct Step {
 
     // Where the vector paths keep the content bytes' side bits (content >> 5) of the rows around
     // the one visited: for neighbour j, the row it lies in, so that nb(j, x) is the side of
-    // neighbour j of the man in column x. Empty squares are sides 0
-    // and 1 (walls and free ground). The masks' content half reads these rather than the
-    // squares: a rule that changes only a man's health (most of them: the care of a friend, a
-    // blow that leaves him standing) leaves them alone, so the next man's decision does not
-    // wait for its store.
+    // neighbour j of the man in column x. Empty squares are sides 0 and 1 (walls and free
+    // ground). The masks' content half reads these rather than the squares: a rule that changes
+    // only a man's health (most of them: the care of a friend, a blow that leaves him standing)
+    // leaves them alone, so the next man's decision does not wait for its store.
     struct Around {
         uint8_t* rows[8];
         uint8_t* self;

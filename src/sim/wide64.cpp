@@ -52,11 +52,6 @@ struct Turn {
     }
 };
 
-inline uint16_t relax1(uint16_t v, uint16_t n) {
-    const uint16_t a = static_cast<uint16_t>(v + 1), b = static_cast<uint16_t>(n + 1);
-    return static_cast<uint16_t>(v - 0x8000) < 0x7FFF ? v : b < a ? b : a;
-}
-
 template <bool EAST>
 long alongRows(long w, long h, int k, uint16_t* tab) {
     const int wk = 2 + k;
@@ -112,7 +107,7 @@ long alongRows(long w, long h, int k, uint16_t* tab) {
             uint16_t q = p8[r];
             for (long x = 4 * groups; x < n; ++x) {
                 uint16_t& v = base[r][8 * (EAST ? 1 + x : w - 2 - x) + wk];
-                q = v = relax1(v, q);
+                q = v = Kernels<64>::relax1(v, q);
             }
         }
     }
