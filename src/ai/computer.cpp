@@ -50,6 +50,11 @@ constexpr int32_t CREEP = 16;            // more men that are no gain against a 
 constexpr int32_t SIEGEFLANK = 100;      // frames a siege goes for the enemy's farthest man
 constexpr int32_t SIEGEPUSH = 150;       // frames it then goes for the enemy cursor
 constexpr int32_t SIEGEYIELD = 100;      // frames it then draws back
+constexpr int32_t LEADEVERY = 1000;      // frames of a siege from one lead round to the next
+constexpr int32_t LEADFOR = 600;         // frames a lead round lasts at most
+constexpr int32_t LEADHOLD = 150;        // frames its men then stay at the open side
+constexpr int16_t LEADAHEAD = 6;         // squares the cursor goes ahead of the men it leads
+constexpr uint16_t LEADNEAR = 2;         // squares from the open side that count as there
 constexpr int16_t LOOKFRAMES = 64;       // frames foresight plays the battle forward from a place
 constexpr uint16_t NOWHERE = 0xFFFF;
 
@@ -164,6 +169,11 @@ void ComputerPlayers::start(const BattleState& s, const ComputerChoice& choice, 
         gained_[k] = 0;
         probing_[k] = 0;
         siegefrom_[k] = 0;
+        leadfrom_[k] = 0;
+        leadat_[k] = 0;
+        leadside_[k] = NOWHERE;
+        leaddone_[k] = false;
+        led_[k] = false;
     }
     for (int i = 0; i < 26; ++i) {
         const CURSOR& c = s.cursor[i];
@@ -234,6 +244,10 @@ int32_t ComputerPlayers::thinkstep(const BattleState& s, int32_t left) {
     if (stage_ == Stage::Siege) {
         if (left < 2 * squares) return -1;
         return siegeturn(s, thinker_);
+    }
+    if (stage_ == Stage::Lead) {
+        if (left < 2 * squares) return -1;
+        return leadstep(s, thinker_);
     }
     if (stage_ == Stage::Look) return lookstep(s, left);
     if (stage_ == Stage::Weigh) {
@@ -472,6 +486,27 @@ int32_t ComputerPlayers::siege(const BattleState& s, int colour) {
     }
     candidates_[0].worth = 1;
     besieged_ = s.cursor[nearest].color;
+    if (leading(colour)) {
+        stage_ = Stage::Lead;
+        return 0;
+    }
+    return siegeturns(s, colour);
+}
+
+// Whether the colour's siege is in a lead round; a round begins with the siege and every
+// LEADEVERY frames of it.
+bool ComputerPlayers::leading(int colour) {
+    if (leadfrom_[colour] < siegefrom_[colour] || now_ - leadfrom_[colour] >= LEADEVERY) {
+        leadfrom_[colour] = now_;
+        leadat_[colour] = 0;
+        leadside_[colour] = NOWHERE;
+        leaddone_[colour] = false;
+    }
+    return !leaddone_[colour] && now_ - leadfrom_[colour] < LEADFOR;
+}
+
+// The siege's turns: far end, push, draw back.
+int32_t ComputerPlayers::siegeturns(const BattleState& s, int colour) {
     const int32_t turn = (now_ - siegefrom_[colour]) % (SIEGEFLANK + SIEGEPUSH + SIEGEYIELD);
     if (turn >= SIEGEFLANK && turn < SIEGEFLANK + SIEGEPUSH) {
         choose(s, colour);
@@ -480,6 +515,91 @@ int32_t ComputerPlayers::siege(const BattleState& s, int colour) {
         stage_ = Stage::Siege;
     }
     return 0;
+}
+
+// A step of a lead round. The men of the colour follow their gradient, which runs through the
+// enemies as if they were not there: a place beyond them draws its men into the enemies' side
+// nearest them, never round to the far side, where they would stand farther from the enemies'
+// cursor than the enemies beside them and strike without being struck. So a lead round first
+// finds the enemies' open side: the free square the colour's men can walk to over free squares
+// that is beside the enemy man highest on his colour's gradient and farther from that cursor
+// than he is. Then each thought puts the cursor a few squares ahead of the colour's man nearest
+// that square (by the ways over free squares and its own men), so that the way to the cursor
+// leads the men round, until they have stood there a while.
+int32_t ComputerPlayers::leadstep(const BattleState& s, int colour) {
+    const int squares = s.sizex * s.sizey;
+    int offset[8];
+    for (int d = 0; d < 8; ++d) offset[d] = DY[d] * s.sizex + DX[d];
+    std::memset(distance_, 0xFF, sizeof(distance_[0]) * squares);
+    int head = 0, tail = 0;
+    if (leadside_[colour] == NOWHERE) {
+        for (int q = 0; q < squares; ++q)
+            if (open_[q] && mancolour(s.bigtab[q]) == colour) {
+                distance_[q] = 0;
+                queue_[tail++] = static_cast<uint16_t>(q);
+            }
+        uint16_t most = 0;
+        while (head < tail) {
+            const uint16_t q = queue_[head++];
+            const bool free = mancolour(s.bigtab[q]) < 0;
+            for (int d = 0; d < 8; ++d) {
+                const uint16_t n = static_cast<uint16_t>(q + offset[d]);
+                const int k = mancolour(s.bigtab[n]);
+                if (free && k >= 0 && k != colour &&
+                    s.bigtab[q].gradient[k] > s.bigtab[n].gradient[k] &&
+                    (leadside_[colour] == NOWHERE || s.bigtab[n].gradient[k] > most)) {
+                    leadside_[colour] = q;
+                    most = s.bigtab[n].gradient[k];
+                }
+                if (!open_[n] || distance_[n] != FAR || k >= 0) continue;
+                distance_[n] = static_cast<uint16_t>(distance_[q] + 1);
+                queue_[tail++] = n;
+            }
+        }
+        if (leadside_[colour] == NOWHERE) {
+            leaddone_[colour] = true;
+            siegeturns(s, colour);
+        }
+        return squares + tail;
+    }
+    const uint16_t side = leadside_[colour];
+    distance_[side] = 0;
+    queue_[tail++] = side;
+    while (head < tail) {
+        const uint16_t q = queue_[head++];
+        for (int d = 0; d < 8; ++d) {
+            const uint16_t n = static_cast<uint16_t>(q + offset[d]);
+            const int k = mancolour(s.bigtab[n]);
+            if (!open_[n] || distance_[n] != FAR || (k >= 0 && k != colour)) continue;
+            distance_[n] = static_cast<uint16_t>(distance_[q] + 1);
+            queue_[tail++] = n;
+        }
+    }
+    int nearest = -1;
+    for (int q = 0; q < squares; ++q)
+        if (distance_[q] != FAR && mancolour(s.bigtab[q]) == colour &&
+            (nearest < 0 || distance_[q] < distance_[nearest]))
+            nearest = q;
+    if (nearest >= 0 && distance_[nearest] <= LEADNEAR && leadat_[colour] == 0)
+        leadat_[colour] = now_;
+    if (nearest < 0 || (leadat_[colour] > 0 && now_ - leadat_[colour] >= LEADHOLD)) {
+        leaddone_[colour] = true;
+        siegeturns(s, colour);
+        return squares + tail;
+    }
+    uint16_t at = static_cast<uint16_t>(nearest);
+    for (int i = 0; i < LEADAHEAD && distance_[at] > 0; ++i) {
+        uint16_t next = at;
+        for (int d = 0; d < 8; ++d) {
+            const uint16_t n = static_cast<uint16_t>(at + offset[d]);
+            if (distance_[n] < distance_[next]) next = n;
+        }
+        at = next;
+    }
+    led_[colour] = true;
+    candidates_[0].square = at;
+    choose(s, colour);
+    return squares + tail;
 }
 
 // The far end of a siege's turn: the besieged colour's man highest on its gradient, or the

@@ -83,6 +83,8 @@ public:
     int32_t lookwork() const { return lookwork_; }
     // Whether the colour lays siege: it stopped gaining men with its usual judgement.
     bool besieging(int colour) const { return siegefrom_[colour] > 0; }
+    // Whether the colour's siege has led its men round to the enemies' open side at least once.
+    bool hasled(int colour) const { return led_[colour]; }
 
 private:
     static constexpr int MAXCONTACTS = 4096;
@@ -102,7 +104,7 @@ private:
     // A thought goes in steps: the first surveys the field and gathers the places to weigh, then
     // one step weighs a place, then one step finds the way of one cursor. A frame takes steps
     // while its share of work (squares visited) lasts, so a long thought spreads over frames.
-    enum class Stage : uint8_t { Idle, Weigh, Look, Siege, Paths };
+    enum class Stage : uint8_t { Idle, Weigh, Look, Siege, Lead, Paths };
     int32_t thinkstep(const BattleState& s, int32_t left);
     int32_t begin(const BattleState& s, int colour);
     void choose(const BattleState& s, int colour);
@@ -120,6 +122,9 @@ private:
     int nearestcursor(const BattleState& s, int colour) const;
     int32_t siege(const BattleState& s, int colour);
     int32_t siegeturn(const BattleState& s, int colour);
+    int32_t siegeturns(const BattleState& s, int colour);
+    bool leading(int colour);
+    int32_t leadstep(const BattleState& s, int colour);
     int32_t lookstep(const BattleState& s, int32_t left);
     int32_t strength(const BattleState& s, int colour) const;
     int32_t fieldfrom(const BattleState& s, uint16_t square, uint16_t stop, uint16_t reach);
@@ -146,6 +151,14 @@ private:
     int32_t gained_[6] = {};
     int32_t probing_[6] = {};
     int32_t siegefrom_[6] = {};
+    // A siege's lead rounds: since when the colour's present one runs, since when its men stand
+    // at the enemies' open side it leads them to (0 before), that side (NOWHERE before it is
+    // found), and whether the round is over.
+    int32_t leadfrom_[6] = {};
+    int32_t leadat_[6] = {};
+    uint16_t leadside_[6] = {};
+    bool leaddone_[6] = {};
+    bool led_[6] = {};
     // Where each cursor was last seen, and the frame it last moved.
     int16_t seenx_[26] = {}, seeny_[26] = {};
     int32_t movedat_[26] = {};

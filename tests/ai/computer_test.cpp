@@ -274,6 +274,41 @@ TEST(ComputerWork, SiegesWinBattlesThatStalled) {
     }
 }
 
+// Battles of the arena (seed 1) that stalled, unfinished after 10,000 frames, and the siege's
+// lead rounds now win: the men fought the standing colour only where the way to its cursor ran
+// into its men (a narrow front, or the mouth of a corridor it fills beyond its cursor) while it
+// had sides open to free ground, which the colour's men, following their gradient into the
+// nearest enemies, never went round to.
+// - zrtab08, battle 14, easy against one standing colour;
+// - zrtab10, battle 18, hard and easy against two standing colours.
+TEST(ComputerWork, LeadRoundsWinBattlesThatStalled) {
+    const struct {
+        const char* map;
+        Player level;
+        int battle, standing;
+    } cases[] = {{"zrtab08.pcx", Player::Easy, 14, 1},
+                 {"zrtab10.pcx", Player::Hard, 18, 2},
+                 {"zrtab10.pcx", Player::Easy, 18, 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.map) + " " + playername(c.level));
+        std::unique_ptr<BattleState> s;
+        ASSERT_NO_FATAL_FAILURE(loadmap(c.map, s));
+        auto computer = std::make_unique<ComputerPlayers>();
+        std::vector<Player> players(size_t(c.standing) + 1, Player::Standing);
+        players[0] = c.level;
+        const Match m = arrange(players, c.battle, 12, 1);
+        setup(*s, *computer, m);
+        int frames = 0;
+        for (; frames < 10000 && soleholder(*s) < 0; ++frames) {
+            FrameInputs in;
+            computer->steer(*s, in);
+            step(*s, in);
+        }
+        EXPECT_EQ(soleholder(*s), int{m.colour[0]}) << "after " << frames << " frames";
+        EXPECT_TRUE(computer->hasled(m.colour[0]));
+    }
+}
+
 TEST(ComputerLevels, NamesGoBothWays) {
     for (ComputerLevel l :
          {ComputerLevel::Off, ComputerLevel::Easy, ComputerLevel::Normal, ComputerLevel::Hard}) {
