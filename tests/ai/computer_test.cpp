@@ -281,6 +281,7 @@ TEST(ComputerWork, SiegesWinBattlesThatStalled) {
 // nearest enemies, never went round to.
 // - zrtab08, battle 14, easy against one standing colour;
 // - zrtab10, battle 18, hard and easy against two standing colours.
+// No frame's thinking goes past its share meanwhile.
 TEST(ComputerWork, LeadRoundsWinBattlesThatStalled) {
     const struct {
         const char* map;
@@ -299,13 +300,16 @@ TEST(ComputerWork, LeadRoundsWinBattlesThatStalled) {
         const Match m = arrange(players, c.battle, 12, 1);
         setup(*s, *computer, m);
         int frames = 0;
+        int32_t most = 0;
         for (; frames < 10000 && soleholder(*s) < 0; ++frames) {
             FrameInputs in;
             computer->steer(*s, in);
+            most = std::max(most, computer->work());
             step(*s, in);
         }
         EXPECT_EQ(soleholder(*s), int{m.colour[0]}) << "after " << frames << " frames";
         EXPECT_TRUE(computer->hasled(m.colour[0]));
+        EXPECT_LE(most, ComputerPlayers::FRAMEWORK);
     }
 }
 
