@@ -36,4 +36,12 @@ long snapshot16(uint16_t* squares, long n, long first, uint16_t* list, uint8_t* 
 long snapshot32(uint16_t* squares, long n, long first, uint16_t* list, uint8_t* sides);
 long snapshot64(uint16_t* squares, long n, long first, uint16_t* list, uint8_t* sides);
 
+// The gradient half of the masks of the men of a row, with 64-byte vectors: for the man on square
+// list[i] of the row whose words start at `row` (w squares a row, rows above and below in place),
+// of colour sides[list[i]] - 2, bits 0..7 of out[i] mark the neighbours lower than his square on
+// his colour's gradient, bits 8..15 those not higher (neighbour j: 0 north-west, 1 north, 2
+// north-east, 3 west, 4 east, 5 south-west, 6 south, 7 south-east).
+void ahead64(const uint16_t* row, long w, const uint16_t* list, long n, const uint8_t* sides,
+             uint16_t* out);
+
 }  // namespace zr::wide
