@@ -1,5 +1,6 @@
 #include "display/render.h"
 
+#include "display/draw64.h"
 #include "display/trig.h"
 #include "platform/platform.h"
 #include "sim/vec.h"
@@ -89,6 +90,13 @@ void dispevery(VectorPath path, uint8_t* page, int16_t XMIN, int16_t YMIN, int16
     if (XMIN < 0 || YMIN < 0 || SIZEX < 0 || SIZEY < 0 || PAGEMEM < 0 || PAGEMEM >= SQUAREBYTES ||
         side * (XMIN + SIZEX) > SCREENW || side * (YMIN + SIZEY) > SCREENH)
         return;
+#if ZR_VECTORS
+    if (path == VectorPath::Avx512 && PAGEMEM == 1) {
+        const int s = RESOL ? 4 : 2;
+        draw64::squares(page + s * YMIN * SCREENW + s * XMIN, SCREENW, s, SIZEX, SIZEY, TAB);
+        return;
+    }
+#endif
 #if defined(__SSE2__)
     if (path != VectorPath::Portable) {
         if (RESOL)
