@@ -214,7 +214,7 @@ struct Step {
     // for three rows, by row number mod 3.
     void run(long w, long h, bool forward, ALLIN16* TAB, int16_t HOWMANY[6]) const {
         int counts[8] = {};
-        uint16_t men[2][MAXROW + 4];  // room for the snapshot's four-at-a-time writes
+        uint16_t men[2][MAXROW + 8];  // room for the snapshot's eight-at-a-time writes
         uint16_t ahead[2][USEAHEAD ? MAXROW : 1];
         uint8_t sides[3][USEAHEAD ? MAXROW + 1 : 1];
         long nmen[2] = {0, 0};

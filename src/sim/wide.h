@@ -30,8 +30,8 @@ long along64(long w, long h, int k, bool east, uint16_t* tab);
 
 // The snapshot of n squares side by side (the content byte copied into the snapshot byte) and the
 // list of those holding a man: their numbers, counted from `first`, go to list, which must have
-// room for n + 3 (entries are written four at a time). Returns how many. The side of each square
-// (its content byte >> 5) goes to sides[0..n-1].
+// room for n + 7 (entries are written up to eight at a time). Returns how many. The side of each
+// square (its content byte >> 5) goes to sides[0..n-1].
 long snapshot16(uint16_t* squares, long n, long first, uint16_t* list, uint8_t* sides);
 long snapshot32(uint16_t* squares, long n, long first, uint16_t* list, uint8_t* sides);
 long snapshot64(uint16_t* squares, long n, long first, uint16_t* list, uint8_t* sides);
