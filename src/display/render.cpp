@@ -1,5 +1,6 @@
 #include "display/render.h"
 
+#include "display/draw64.h"
 #include "display/trig.h"
 #include "platform/platform.h"
 #include "sim/vec.h"
@@ -60,17 +61,10 @@ void dispsquaresSse2(uint8_t* page, int XMIN, int YMIN, int SIZEX, int SIZEY, in
 }
 #endif
 
-// The cursor pattern, [a][b] for unit (a, b), 0 transparent.
-using Pattern = uint8_t[12][12];
-
 // A dot of twelve units around its reference unit (px, py): a ring, then the centre over it.
-void putdot(Pattern& tampon, int px, int py, uint8_t ring, uint8_t inner) {
-    static constexpr int8_t ringunits[8][2] = {{-1, 0}, {-1, 1}, {0, -1}, {0, 2},
-                                               {1, -1}, {1, 2},  {2, 0},  {2, 1}};
-    static constexpr int8_t innerunits[4][2] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
-    for (const auto& u : ringunits) tampon[px + u[0]][py + u[1]] = ring;
-    for (const auto& u : innerunits) tampon[px + u[0]][py + u[1]] = inner;
-}
+constexpr int8_t RINGUNITS[8][2] = {{-1, 0}, {-1, 1}, {0, -1}, {0, 2},
+                                    {1, -1}, {1, 2},  {2, 0},  {2, 1}};
+constexpr int8_t INNERUNITS[4][2] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
 
 void setpix(uint8_t* page, int x, int y, uint8_t c) { page[y * SCREENW + x] = c; }
 void setbigpix(uint8_t* page, int x, int y, uint8_t c) {
@@ -89,6 +83,13 @@ void dispevery(VectorPath path, uint8_t* page, int16_t XMIN, int16_t YMIN, int16
     if (XMIN < 0 || YMIN < 0 || SIZEX < 0 || SIZEY < 0 || PAGEMEM < 0 || PAGEMEM >= SQUAREBYTES ||
         side * (XMIN + SIZEX) > SCREENW || side * (YMIN + SIZEY) > SCREENH)
         return;
+#if ZR_VECTORS
+    if (path == VectorPath::Avx512 && PAGEMEM == 1) {
+        const int s = RESOL ? 4 : 2;
+        draw64::squares(page + s * YMIN * SCREENW + s * XMIN, SCREENW, s, SIZEX, SIZEY, TAB);
+        return;
+    }
+#endif
 #if defined(__SSE2__)
     if (path != VectorPath::Portable) {
         if (RESOL)
@@ -120,34 +121,33 @@ void dispallcursor(const BattleState& s, uint8_t* page) {
 }
 
 void disponecursor(const BattleState& s, const CURSOR& c, uint8_t* page) {
-    Pattern tampon = {};
     const int posx = 2 * (s.Xmin + c.x) - 6;
     const int posy = 2 * (s.Ymin + c.y) - 6;
     const uint8_t ring = uint8_t(2 * c.color + 20);
     const uint8_t inner = uint8_t(ring + 1);
-
-    uint16_t teta = c.rot;
-    for (int dot = 0; dot < 3; ++dot) {
-        const int px = 6 + cosinus(int16_t(teta)) / 17000;
-        const int py = 6 + sinus(int16_t(teta)) / 17000;
-        putdot(tampon, px, py, ring, inner);
-        teta = uint16_t(teta + 21845);  // a third of a turn
-    }
 
     // Only the units that fall on the battlefield's squares.
     const int xm = maxi(0, int16_t(6 - 2 * c.x));
     const int xM = mini(12, int16_t(2 * (s.sizex - c.x) + 6));
     const int ym = maxi(0, int16_t(6 - 2 * c.y));
     const int yM = mini(12, int16_t(2 * (s.sizey - c.y) + 6));
-    for (int b = ym; b < yM; ++b)
-        for (int a = xm; a < xM; ++a) {
-            const uint8_t v = tampon[a][b];
-            if (v == 0) continue;
-            if (s.resolution)
-                setbigpix(page, posx + a, posy + b, v);
-            else
-                setpix(page, posx + a, posy + b, v);
-        }
+    // The three dots never share a unit, whatever their turn, and a dot's ring and centre are
+    // apart: every unit is written once, straight to the page; a colour 0 is see-through.
+    auto unit = [&](int a, int b, uint8_t v) {
+        if (v == 0 || a < xm || a >= xM || b < ym || b >= yM) return;
+        if (s.resolution)
+            setbigpix(page, posx + a, posy + b, v);
+        else
+            setpix(page, posx + a, posy + b, v);
+    };
+    uint16_t teta = c.rot;
+    for (int dot = 0; dot < 3; ++dot) {
+        const int px = 6 + cosinus(int16_t(teta)) / 17000;
+        const int py = 6 + sinus(int16_t(teta)) / 17000;
+        for (const auto& u : RINGUNITS) unit(px + u[0], py + u[1], ring);
+        for (const auto& u : INNERUNITS) unit(px + u[0], py + u[1], inner);
+        teta = uint16_t(teta + 21845);  // a third of a turn
+    }
 }
 
 void drawbattle(const BattleState& s, uint8_t* page) {

@@ -111,7 +111,8 @@ template <MasksFn MASKS, AheadFn AHEAD>
 struct Step {
     static constexpr bool USEAHEAD = AHEAD != nothingAhead;
     Snapshot snapshot;
-    long off[8];  // neighbour j of a square, in squares
+    bool wide64 = false;  // the gradient masks ahead with 64-byte vectors
+    long off[8];          // neighbour j of a square, in squares
     uint16_t recharge, semidecharge, decharge;
 
     // Where the vector paths keep the content bytes' side bits (content >> 5) of the rows around
@@ -213,7 +214,7 @@ struct Step {
     // for three rows, by row number mod 3.
     void run(long w, long h, bool forward, ALLIN16* TAB, int16_t HOWMANY[6]) const {
         int counts[8] = {};
-        uint16_t men[2][MAXROW + 4];  // room for the snapshot's four-at-a-time writes
+        uint16_t men[2][MAXROW + 8];  // room for the snapshot's eight-at-a-time writes
         uint16_t ahead[2][USEAHEAD ? MAXROW : 1];
         uint8_t sides[3][USEAHEAD ? MAXROW + 1 : 1];
         long nmen[2] = {0, 0};
@@ -240,6 +241,9 @@ struct Step {
                 // A man's side is his snapshot's: read from the sides just written rather than
                 // from the square the snapshot's vector store is still writing.
                 const uint8_t* side = sides[yOf(j) % 3];
+                if (wide64)
+                    return wide::ahead64(reinterpret_cast<const uint16_t*>(row), w, men[j & 1], n,
+                                         side, ahead[j & 1]);
                 for (long i = 0; i < n; ++i) {
                     const long x = men[j & 1][i];
                     ahead[j & 1][i] = static_cast<uint16_t>(
@@ -280,9 +284,11 @@ struct Step {
 
 template <MasksFn MASKS, AheadFn AHEAD>
 void stepWith(int16_t w, int16_t h, int16_t updown, int16_t recharge, int16_t semidecharge,
-              int16_t decharge, ALLIN16* TAB, int16_t HOWMANY[6], Snapshot snapshot) {
+              int16_t decharge, ALLIN16* TAB, int16_t HOWMANY[6], Snapshot snapshot,
+              bool wide64 = false) {
     Step<MASKS, AHEAD> st;
     st.snapshot = snapshot;
+    st.wide64 = wide64;
     for (int j = 0; j < 8; ++j) st.off[j] = DY[j] * long{w} + DX[j];
     st.recharge = static_cast<uint16_t>(recharge);
     st.semidecharge = static_cast<uint16_t>(semidecharge);
@@ -301,8 +307,9 @@ void boostsquare(VectorPath path, int16_t SIZEX6, int16_t SIZEY6, int16_t UPDOWN
         const Snapshot snap = path == VectorPath::Avx512 ? wide::snapshot64
                               : path == VectorPath::Avx2 ? wide::snapshot32
                                                          : wide::snapshot16;
-        return stepWith<masksAhead, gradientMasksSse2>(
-            SIZEX6, SIZEY6, UPDOWN6, RECHARGE6, SEMIDECHARGE6, DECHARGE6, TAB6, HOWMANY6, snap);
+        return stepWith<masksAhead, gradientMasksSse2>(SIZEX6, SIZEY6, UPDOWN6, RECHARGE6,
+                                                       SEMIDECHARGE6, DECHARGE6, TAB6, HOWMANY6,
+                                                       snap, path == VectorPath::Avx512);
     }
 #endif
     (void)path;

@@ -30,10 +30,18 @@ long along64(long w, long h, int k, bool east, uint16_t* tab);
 
 // The snapshot of n squares side by side (the content byte copied into the snapshot byte) and the
 // list of those holding a man: their numbers, counted from `first`, go to list, which must have
-// room for n + 3 (entries are written four at a time). Returns how many. The side of each square
-// (its content byte >> 5) goes to sides[0..n-1].
+// room for n + 7 (entries are written up to eight at a time). Returns how many. The side of each
+// square (its content byte >> 5) goes to sides[0..n-1].
 long snapshot16(uint16_t* squares, long n, long first, uint16_t* list, uint8_t* sides);
 long snapshot32(uint16_t* squares, long n, long first, uint16_t* list, uint8_t* sides);
 long snapshot64(uint16_t* squares, long n, long first, uint16_t* list, uint8_t* sides);
+
+// The gradient half of the masks of the men of a row, with 64-byte vectors: for the man on square
+// list[i] of the row whose words start at `row` (w squares a row, rows above and below in place),
+// of colour sides[list[i]] - 2, bits 0..7 of out[i] mark the neighbours lower than his square on
+// his colour's gradient, bits 8..15 those not higher (neighbour j: 0 north-west, 1 north, 2
+// north-east, 3 west, 4 east, 5 south-west, 6 south, 7 south-east).
+void ahead64(const uint16_t* row, long w, const uint16_t* list, long n, const uint8_t* sides,
+             uint16_t* out);
 
 }  // namespace zr::wide

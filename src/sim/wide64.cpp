@@ -14,6 +14,58 @@ long snapshot64(uint16_t* squares, long n, long first, uint16_t* list, uint8_t* 
 
 namespace {
 
+// For each colour, the two word picks that bring a man's eight neighbours' gradient words side by
+// side from the three rows of three squares around him (columns x - 1 .. x + 1): the row above
+// and his own row first, then the row below.
+// Plain words, loaded where used: nothing here runs before the processor has been asked.
+struct Picks {
+    alignas(64) uint16_t first[6][32];
+    alignas(64) uint16_t second[6][32];
+};
+constexpr Picks picks() {
+    Picks p{};
+    for (int k = 0; k < 6; ++k) {
+        const uint16_t wk = static_cast<uint16_t>(2 + k);
+        for (uint16_t i = 0; i < 32; ++i) p.first[k][i] = p.second[k][i] = i;
+        p.first[k][0] = wk;                                    // north-west
+        p.first[k][1] = static_cast<uint16_t>(8 + wk);         // north
+        p.first[k][2] = static_cast<uint16_t>(16 + wk);        // north-east
+        p.first[k][3] = static_cast<uint16_t>(32 + wk);        // west
+        p.first[k][4] = static_cast<uint16_t>(32 + 16 + wk);   // east
+        p.second[k][5] = static_cast<uint16_t>(32 + wk);       // south-west
+        p.second[k][6] = static_cast<uint16_t>(32 + 8 + wk);   // south
+        p.second[k][7] = static_cast<uint16_t>(32 + 16 + wk);  // south-east
+    }
+    return p;
+}
+constexpr Picks PICKS = picks();
+
+}  // namespace
+
+void ahead64(const uint16_t* row, long w, const uint16_t* list, long n, const uint8_t* sides,
+             uint16_t* out) {
+    const long up = -8 * w, down = 8 * w;
+    // The three squares' words only: the fourth a 64-byte load would take lies past the block
+    // for the last man of the last row.
+    const __mmask32 three = 0x00FFFFFF;
+    for (long i = 0; i < n; ++i) {
+        const long x = list[i];
+        const int k = sides[x] - 2;
+        const uint16_t* at = row + 8 * (x - 1);
+        const __m512i nb = _mm512_permutex2var_epi16(
+            _mm512_permutex2var_epi16(_mm512_maskz_loadu_epi16(three, at + up),
+                                      _mm512_load_si512(PICKS.first[k]),
+                                      _mm512_maskz_loadu_epi16(three, at)),
+            _mm512_load_si512(PICKS.second[k]), _mm512_maskz_loadu_epi16(three, at + down));
+        const __m512i g = _mm512_set1_epi16(static_cast<short>(at[8 + 2 + k]));
+        const unsigned lower = _mm512_cmplt_epu16_mask(nb, g) & 0xFF;
+        const unsigned level = _mm512_cmple_epu16_mask(nb, g) & 0xFF;
+        out[i] = static_cast<uint16_t>(lower | level << 8);
+    }
+}
+
+namespace {
+
 // The words of colour k of eight rows by four columns, one 64-byte vector per row, turned into
 // one vector whose 16-byte lane c holds column c of the eight rows, and back. Every square of a
 // row depends on the one before it, so the sweep runs along the columns with the eight rows side

@@ -158,6 +158,20 @@ struct Kernels {
     }
     static constexpr Places PLACES = places();
 
+    // The same for sets of eight squares.
+    struct Places8 {
+        alignas(16) uint16_t at[256][8];
+        uint8_t count[256];
+    };
+    static constexpr Places8 places8() {
+        Places8 p{};
+        for (unsigned m = 0; m < 256; ++m)
+            for (unsigned q = 0; q < 8; ++q)
+                if (m >> q & 1) p.at[m][p.count[m]++] = static_cast<uint16_t>(q);
+        return p;
+    }
+    static constexpr Places8 PLACES8 = places8();
+
     // The sides (content byte >> 5) of four squares, from their first four bytes as 32-bit lanes.
     static uint32_t sidesOf(const uint16_t* at) {
         if constexpr (BYTES == 64) {
@@ -174,7 +188,7 @@ struct Kernels {
         }
     }
 
-    // The list gets four entries at a time, so it must have room for three more than n. The
+    // The list gets up to eight entries at a time, so it must have room for seven more than n. The
     // sides of the n squares go to `sides`.
     static long snapshot(uint16_t* squares, long n, long first, uint16_t* list, uint8_t* sides) {
         // The first four bytes of a square as one 32-bit lane: health, content, snapshot, map.
@@ -228,12 +242,14 @@ struct Kernels {
                                      ~__mmask32{0}, _mm512_srli_epi16(words, 13))));
                 const unsigned men = static_cast<unsigned>(
                     _mm512_cmpge_epu16_mask(words, _mm512_set1_epi16(0x4000)));
-                for (int q = 0; q < 4; ++q) {
-                    const unsigned four = men >> (4 * q) & 0xF;
-                    const uint64_t places =
-                        PLACES.at[four] + uint64_t(first + i + 4 * q) * 0x0001000100010001ull;
-                    std::memcpy(list + count, &places, 8);
-                    count += PLACES.count[four];
+                for (int q = 0; q < 2; ++q) {
+                    const unsigned eight = men >> (8 * q) & 0xFF;
+                    _mm_storeu_si128(
+                        reinterpret_cast<__m128i*>(list + count),
+                        _mm_add_epi16(
+                            _mm_load_si128(reinterpret_cast<const __m128i*>(PLACES8.at[eight])),
+                            _mm_set1_epi16(static_cast<short>(first + i + 8 * q))));
+                    count += PLACES8.count[eight];
                 }
             }
         }

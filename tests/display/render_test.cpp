@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "display/trig.h"
 #include "platform/platform.h"
 #include "sim/hash.h"
 #include "sim/paths.h"
@@ -173,6 +175,37 @@ TEST_F(Cursors, DotsTurnAroundTheSquareAndAreClippedToTheBattlefield) {
         disponecursor(s, s.cursor[5], page.data());
         expectCursorOnly(c.area, c.x, c.y, c.pattern, 3);
         EXPECT_EQ(s.cursor[5].rot, c.rot) << "the dots turn in the step, not in the drawing";
+    }
+}
+
+// At every turn the page shows the three dots as a pattern holds them when each dot is laid over
+// the ones before: the drawing may write them straight to the page only because they never meet.
+TEST_F(Cursors, EveryTurnOfTheDotsShowsThePatternOfItsThreeDots) {
+    const Area area{3, 5, 21, 13, 0};
+    for (int rot = 0; rot < 65536; rot += 64) {
+        char rows[12][13];
+        for (auto& r : rows) std::snprintf(r, sizeof r, "%s", "............");
+        uint16_t teta = uint16_t(rot);
+        for (int dot = 0; dot < 3; ++dot, teta = uint16_t(teta + 21845)) {
+            const int px = 6 + cosinus(int16_t(teta)) / 17000;
+            const int py = 6 + sinus(int16_t(teta)) / 17000;
+            for (int b = -1; b <= 2; ++b)
+                for (int a = -1; a <= 2; ++a) {
+                    const bool centre = a >= 0 && a <= 1 && b >= 0 && b <= 1;
+                    const bool corner = (a == -1 || a == 2) && (b == -1 || b == 2);
+                    if (!corner) rows[py + b][px + a] = centre ? 'i' : 'r';
+                }
+        }
+        const Pattern pattern = {rows[0], rows[1], rows[2], rows[3], rows[4],  rows[5],
+                                 rows[6], rows[7], rows[8], rows[9], rows[10], rows[11]};
+        SCOPED_TRACE(::testing::Message() << "rot " << rot);
+        useArea(area);
+        freshPage();
+        dispallsquare(s, page.data());
+        place(5, 10, 6, 2, uint16_t(rot));
+        disponecursor(s, s.cursor[5], page.data());
+        expectCursorOnly(area, 10, 6, pattern, 2);
+        if (HasFailure()) return;
     }
 }
 
