@@ -170,6 +170,7 @@ public:
         }
         if (options_.statuspanel) sidebars(picture, w, h);
         SDL_RenderPresent(renderer_);
+        retitle();
     }
 
     void waitTick() override {
@@ -204,6 +205,7 @@ public:
             if (closing()) return KEYCLOSED;
             if (!console_.empty()) return console_.pop();
             if (refreshstatus() && options_.statuspanel) present();
+            retitle();
             // Wake for the next event, or now and then to notice a stop signal.
             SDL_WaitEventTimeout(nullptr, 20);
         }
@@ -276,10 +278,19 @@ private:
         status_ = s;
         statusknown_ = true;
         barsdirty_ = true;
+        titledue_ = true;
+        return true;
+    }
+
+    // The title of a new status comes after the frame whose side bars show it: whoever reads
+    // the title to learn that the screen changed (a player's window list, the window tests)
+    // then finds the screen changed too.
+    void retitle() {
+        if (!titledue_ || !window_) return;
+        titledue_ = false;
         char title[256];
         statustitle(status_, title, sizeof title);
-        if (window_) SDL_SetWindowTitle(window_, title);
-        return true;
+        SDL_SetWindowTitle(window_, title);
     }
 
     // The status panel in the bars left and right of the picture, redrawn when the status or
@@ -550,7 +561,7 @@ private:
     bool sizeknown_ = false;
     SDL_Rect windowed_{0, 0, 0, 0};  // where the window was before it covered the display
     int realw_ = 0, realh_ = 0;
-    bool statusknown_ = false, barsdirty_ = true;
+    bool statusknown_ = false, barsdirty_ = true, titledue_ = false;
     static constexpr int64_t STATUSEVERYNS = 200'000'000;
     int64_t origin_ = 0;
     int64_t lastpresent_ = 0;
