@@ -71,8 +71,11 @@ waituntil keypanellit || fail "the key panel's outline is $(screenpixel 467 1077
 cross() { import -window root -crop 720x540+240+540 "$work/cross.png" 2>/dev/null && identify -format %# "$work/cross.png"; }
 before=$(cross)
 xdotool key space
-crossmoved() { [ "$(cross)" != "$before" ]; }
-waituntil crossmoved || fail "the definition did not start"
+# The up box's left edge (page 53, 115) lit: the letter's highlight goes out first, and a key
+# typed in the pause before the first box lights is thrown away, so a change of the cross alone
+# is not enough.
+upboxlit() { shootscreen && [ "$(screenpixel 480 620)" = ff8282 ]; }
+waituntil upboxlit || fail "the definition did not start: the up box is $(screenpixel 480 620)"
 # The game held still while the five are typed: it finds them all at once, as a game slowed down
 # by a loaded machine does. Between two keys the definition waits for every key to be up.
 kill -STOP "$gamepid"
