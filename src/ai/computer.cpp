@@ -661,6 +661,7 @@ void ComputerPlayers::gathercandidates(const BattleState& s, int colour) {
     rankbycells(s, colour, traitsof(choice_.level[colour]).pockets);
     for (int i = 0; i < traitsof(choice_.level[colour]).behind && ncontacts_ > 0; ++i)
         addcandidate(behind(s, contacts_[draw(static_cast<int16_t>(mini(ncontacts_, 32767)))]));
+    enemyplaces_ = ncandidates_;
     for (int i = 0; i < 26; ++i)
         if (plans_[i].steered && s.cursor[i].color == colour && s.cursor[i].visible)
             addcandidate(s.square(plans_[i].targetx, plans_[i].targety));
@@ -738,8 +739,10 @@ void ComputerPlayers::keepcourse(const BattleState& s, int colour) {
     }
 }
 
-// Without enemies at hand: the candidate nearest its men (for the easy level, nearest its
-// first cursor).
+// Without enemies at hand: the enemies' place nearest its men (for the easy level, nearest its
+// first cursor). Where its cursors go now counts only when it has no such place: at the start
+// of a battle that is where they stand, always nearest, and the colour would wait there for
+// the enemy to come.
 void ComputerPlayers::weighbynearness(const BattleState& s, int colour) {
     const Survey& v = survey_;
     int32_t px = v.sumx[colour] / v.totalmen[colour], py = v.sumy[colour] / v.totalmen[colour];
@@ -751,7 +754,9 @@ void ComputerPlayers::weighbynearness(const BattleState& s, int colour) {
             }
     for (int i = 0; i < ncandidates_; ++i) {
         const uint16_t q = candidates_[i].square;
-        candidates_[i].worth = -squared(q % s.sizex - px, q / s.sizex - py);
+        candidates_[i].worth = i < enemyplaces_ || enemyplaces_ == 0
+                                   ? -squared(q % s.sizex - px, q / s.sizex - py)
+                                   : INT32_MIN;
     }
 }
 

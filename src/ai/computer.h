@@ -174,6 +174,7 @@ private:
     int ncontacts_ = 0;
     Candidate candidates_[MAXCANDIDATES];
     int ncandidates_ = 0;
+    int enemyplaces_ = 0;  // the candidates before it are the enemies', the rest its course
     uint16_t distance_[MAXSQUARES];
     uint16_t queue_[MAXSQUARES];
     // Foresight: the battle as the colour saw it when it began to weigh its places (the men's

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <thread>
@@ -311,6 +312,36 @@ TEST(ComputerWork, LeadRoundsWinBattlesThatStalled) {
         EXPECT_TRUE(computer->hasled(m.colour[0]));
         EXPECT_LE(most, ComputerPlayers::FRAMEWORK);
     }
+}
+
+// With no enemy at hand, a colour makes for the enemies from the first frame (on zrtab01 the
+// armies start far apart): where its cursors go now, at first where they stand, counts only when
+// it has no enemies' place to go to, or it waited there until its patience ran out.
+TEST(ComputerWork, MakesForTheEnemiesFromTheStart) {
+    std::unique_ptr<BattleState> map;
+    ASSERT_NO_FATAL_FAILURE(loadmap("zrtab01.pcx", map));
+    auto s = std::make_unique<BattleState>();
+    auto computer = std::make_unique<ComputerPlayers>();
+    for (Player level : {Player::Easy, Player::Normal, Player::Hard})
+        for (int b = 0; b < 2; ++b) {
+            SCOPED_TRACE(std::string(playername(level)) + " battle " + std::to_string(b));
+            const Match m = arrange({level, Player::Standing}, b, 1, 1);
+            *s = *map;
+            setup(*s, *computer, m);
+            const CURSOR& ours = s->cursor[m.startslot[0]];
+            const CURSOR& theirs = s->cursor[m.startslot[1]];
+            const auto apart = [&] {
+                return std::max(std::abs(ours.x - theirs.x), std::abs(ours.y - theirs.y));
+            };
+            const int before = apart();
+            ASSERT_GT(before, 60);
+            for (int f = 0; f < 200; ++f) {
+                FrameInputs in;
+                computer->steer(*s, in);
+                step(*s, in);
+            }
+            EXPECT_LT(apart(), before - 40);
+        }
 }
 
 TEST(ComputerLevels, NamesGoBothWays) {
