@@ -108,6 +108,11 @@ const char* colourname(int colour) {
     return colour >= 0 && colour < STATUSCOLOURS ? COLOURNAMES[colour] : "?";
 }
 
+const char* computerlevel(uint8_t level) {
+    static constexpr const char* names[4] = {nullptr, "easy", "normal", "hard"};
+    return level < 4 ? names[level] : "?";
+}
+
 void controlnames(const StatusCursor& cursor, const char* (&names)[STATUSCONTROLS]) {
     for (int i = 0; i < STATUSCONTROLS; ++i) {
         const char* pad = padcontrolname(cursor.keys[i]);
@@ -202,6 +207,11 @@ void statustitle(const Status& s, char* out, size_t size) {
                     line.add(colourname(c));
                     line.add(" ");
                     line.number(s.men[c]);
+                    if (const char* level = computerlevel(s.computer[c])) {
+                        line.add(" (");
+                        line.add(level);
+                        line.add(")");
+                    }
                 }
             }
             line.add(" - Enter set-up, Escape quit");

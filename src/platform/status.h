@@ -54,6 +54,9 @@ public:
 // Names for people. A set-1 make code ("Up", "A", "F11", "KP5"), or "?" for an unknown code.
 const char* keyname(uint8_t scan);
 const char* colourname(int colour);  // "red".."cyan", in the coloured band's order
+// Who steers a colour, for a colour the computer steers: "easy", "normal" or "hard"; null for
+// people.
+const char* computerlevel(uint8_t level);
 // What each of a cursor's controls is, for people: a key's name, or a pad's control ("Pad1Up").
 // One name per control in the order up, right, down, left, centre.
 void controlnames(const StatusCursor& cursor, const char* (&names)[STATUSCONTROLS]);

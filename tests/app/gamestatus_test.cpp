@@ -112,16 +112,21 @@ TEST(GameStatus, BattleTitlesCountMenAndNameTheWinner) {
     g.place(2, 1, 2);
     struct Case {
         int16_t red, blue;
+        ComputerLevel blueby;  // who steers blue
         const char* want;
     };
     const Case cases[] = {
-        {500, 480, "zr - red 500, blue 480 - Enter set-up, Escape quit"},
-        {0, 980, "zr - blue has won with 980 men - Enter set-up, Escape quit"},
-        {0, 0, "zr - red 0, blue 0 - Enter set-up, Escape quit"},
+        {500, 480, ComputerLevel::Off, "zr - red 500, blue 480 - Enter set-up, Escape quit"},
+        {0, 980, ComputerLevel::Off, "zr - blue has won with 980 men - Enter set-up, Escape quit"},
+        {0, 0, ComputerLevel::Off, "zr - red 0, blue 0 - Enter set-up, Escape quit"},
+        {500, 480, ComputerLevel::Hard,
+         "zr - red 500, blue 480 (hard) - Enter set-up, Escape quit"},
+        {0, 980, ComputerLevel::Easy, "zr - blue has won with 980 men - Enter set-up, Escape quit"},
     };
     for (const Case& c : cases) {
         g.battle->HOWMANY[0] = c.red;
         g.battle->HOWMANY[2] = c.blue;
+        g.menu.computer.level[2] = c.blueby;
         EXPECT_EQ(title(g.fill(StatusScreen::Battle)), c.want);
     }
 }

@@ -58,6 +58,29 @@ TEST(SidePanel, DrawsOnlyInsideItsBar) {
             }
 }
 
+std::vector<uint32_t> leftbar(const Status& s) {
+    std::vector<uint32_t> pixels(240 * 1080);
+    drawsidepanel(s, Bar::Left, pixels.data(), 240, 1080, 240 * 4, sidepanelscale(240, 1080), MEN);
+    return pixels;
+}
+
+// A colour the computer steers: its cursors' keys do nothing, so the cursors list shows its level
+// instead of them, and the men's list the level beside its count.
+TEST(SidePanel, AComputerColourShowsItsLevelNotItsKeys) {
+    for (StatusScreen screen : {StatusScreen::Setup, StatusScreen::Battle}) {
+        Status s = crowded(screen);
+        s.ncursors = 2;
+        const std::vector<uint32_t> people = leftbar(s);
+        s.computer[1] = 3;
+        const std::vector<uint32_t> computer = leftbar(s);
+        EXPECT_NE(computer, people) << int(screen);
+        for (uint8_t& k : s.cursors[1].keys) k = 0x1E;
+        EXPECT_EQ(leftbar(s), computer) << int(screen);
+        s.computer[1] = 0;
+        EXPECT_EQ(leftbar(s) == people, screen == StatusScreen::Battle) << int(screen);
+    }
+}
+
 TEST(SidePanel, ScalesWithTheWindowAndFitsNarrowBars) {
     struct Case {
         int barw, height, scale;

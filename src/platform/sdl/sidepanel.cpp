@@ -165,9 +165,15 @@ void setupcursors(const Status& s, Writer& out, const uint32_t (&palette)[STATUS
                       c.team + 1);
         out.swatch(colour);
         out.line(head, colour);
-        const char* names[STATUSCONTROLS];
-        controlnames(c, names);
-        for (const char* n : names) out.text(n, TEXT), out.text(" ", TEXT);
+        // The computer's cursors go where it steers them; their keys do nothing then.
+        if (const char* level = computerlevel(s.computer[c.colour % STATUSCOLOURS])) {
+            out.text("computer, ", TEXT);
+            out.text(level, TEXT);
+        } else {
+            const char* names[STATUSCONTROLS];
+            controlnames(c, names);
+            for (const char* n : names) out.text(n, TEXT), out.text(" ", TEXT);
+        }
         out.newline();
         out.gap();
     }
@@ -194,8 +200,12 @@ void battlemen(const Status& s, Writer& out, const uint32_t (&palette)[STATUSCOL
     for (int c = 0; c < STATUSCOLOURS; ++c) total += s.men[c] > 0 ? s.men[c] : 0;
     for (int c = 0; c < STATUSCOLOURS; ++c) {
         if (!s.fighting[c] && s.men[c] == 0) continue;
-        char line[32];
-        std::snprintf(line, sizeof line, "%s %d", colourname(c), static_cast<int>(s.men[c]));
+        char line[40];
+        const int n =
+            std::snprintf(line, sizeof line, "%s %d", colourname(c), static_cast<int>(s.men[c]));
+        if (const char* level = computerlevel(s.computer[c]);
+            level && n > 0 && size_t(n) < sizeof line)
+            std::snprintf(line + n, sizeof line - size_t(n), " (%s)", level);
         out.line(line, palette[c]);
         const int fraction =
             total > 0 && s.men[c] > 0 ? static_cast<int>(s.men[c] * 1024 / total) : 0;
