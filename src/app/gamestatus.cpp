@@ -1,5 +1,7 @@
 #include "app/gamestatus.h"
 
+#include "net/takeover.h"
+
 namespace zr {
 
 void fillstatus(const MenuState& menu, const BattleState& battle, StatusScreen screen, Status& s) {
@@ -28,6 +30,13 @@ void fillstatus(const MenuState& menu, const BattleState& battle, StatusScreen s
         s.computer[c] = static_cast<uint8_t>(menu.computer.level[c]);
     if (screen == StatusScreen::Battle)
         for (int c = 0; c < STATUSCOLOURS; ++c) s.men[c] = battle.HOWMANY[c];
+}
+
+void showtakeover(uint8_t colours, Status& s) {
+    if (s.screen != StatusScreen::Battle) return;
+    for (int c = 0; c < STATUSCOLOURS; ++c)
+        if ((colours >> c & 1) && s.computer[c] == 0)
+            s.computer[c] = static_cast<uint8_t>(net::TAKEOVERLEVEL);
 }
 
 void GameStatus::fill(Status& s) const { fillstatus(g_.menu, g_.battle, screen, s); }

@@ -19,4 +19,8 @@ private:
 // The part that reads the settings and the battle, for tests.
 void fillstatus(const MenuState& menu, const BattleState& battle, StatusScreen screen, Status& s);
 
+// In a network battle, the colours the computer took over from machines that left (bit c: colour
+// c) show its level as a colour given to it in the set-up does.
+void showtakeover(uint8_t colours, Status& s);
+
 }  // namespace zr

@@ -143,6 +143,7 @@ public:
     ServeStatus(const StatusSource& inner, NetHostSession& s) : inner_(inner), s_(s) {}
     void fill(Status& status) const override {
         inner_.fill(status);
+        showtakeover(s_.h.takencolours(), status);
         s_.serve();
         setnote(status, s_.note());
     }
@@ -309,6 +310,7 @@ public:
     int delay = 0;
     void fill(Status& s) const override {
         fillstatus(g_.menu, g_.battle, screen, s);
+        showtakeover(j_.takencolours(), s);
         std::string note;
         if (!joined)
             note = "joining " + where_;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "net/takeover.h"
 #include "platform/status.h"
 
 namespace zr::net {
@@ -43,8 +44,8 @@ std::string colournames(uint8_t colours) {
 }
 
 std::string takeover(uint8_t colours, uint32_t frame) {
-    return "the computer (normal) steers " + colournames(colours) + " from frame " +
-           std::to_string(frame);
+    return "the computer (" + std::string(levelname(TAKEOVERLEVEL)) + ") steers " +
+           colournames(colours) + " from frame " + std::to_string(frame);
 }
 
 const char* refusereason(RefuseWhy why) {
@@ -299,6 +300,7 @@ void Host::computertakes(uint8_t colours, uint32_t frame) {
     m.colours = colours;
     m.frame = frame;
     sendall(m);
+    takencolours_ = uint8_t(takencolours_ | colours);
     notices.add(takeover(colours, frame - first_));
 }
 
@@ -459,6 +461,7 @@ void Host::start(const StartData& s) {
     // from an earlier one is of frames before them, and ignored.
     first_ = next_ = steppedframes_ = s.first;
     droppedcursors_ = 0;
+    takencolours_ = 0;
     own_.clear();
     sent_.clear();
     for (Seat& t : seat_) {
@@ -683,6 +686,7 @@ bool Joiner::takestart(StartData& out) {
     havestart_ = false;
     started_ = true;
     first_ = stepped_ = reportfrom_ = out.first;
+    takencolours_ = 0;
     own_.clear();
     frames_.clear();
     return true;
@@ -733,6 +737,8 @@ void Joiner::receive(const uint8_t* data, size_t size) {
                         std::to_string(battleframe(m.frame)) + ": " + dropreason(DropWhy(m.why)));
             break;
         case Kind::Takeover:
+            // Of this battle only: a late word from an earlier one says nothing of its colours.
+            if (started_ && m.frame >= first_) takencolours_ = uint8_t(takencolours_ | m.colours);
             notices.add(takeover(m.colours, battleframe(m.frame)));
             break;
         case Kind::End:

@@ -148,6 +148,8 @@ public:
     // From `frame` on the computer steers `colours` (bit c: colour c), the colours of machines that
     // left: said here and to every machine.
     void computertakes(uint8_t colours, uint32_t frame);
+    // The colours the computer took over in the battle under way (bit c: colour c).
+    uint8_t takencolours() const { return takencolours_; }
 
     // Cursors of machines that left the battle under way; changes when one leaves.
     uint32_t droppedcursors() const { return droppedcursors_; }
@@ -186,6 +188,7 @@ private:
     uint32_t first_ = 0;          // the first frame of the battle under way
     uint32_t lastping_ = 0;
     uint32_t droppedcursors_ = 0;
+    uint8_t takencolours_ = 0;
     int drops_ = 0;
     bool desync_ = false;
     uint32_t desyncframe_ = 0;
@@ -234,6 +237,8 @@ public:
     bool over() const { return over_; }
     EndHow how() const { return how_; }
     uint32_t endframe() const { return endframe_; }
+    // The colours the host said the computer took over in the battle under way (bit c: colour c).
+    uint8_t takencolours() const { return takencolours_; }
 
 private:
     void receive(const uint8_t* data, size_t size);
@@ -256,6 +261,7 @@ private:
     uint64_t hashes_[HASHBATCH] = {};
     uint32_t reportfrom_ = 0;
     bool over_ = false;
+    uint8_t takencolours_ = 0;
     EndHow how_ = EndHow::Finished;
     uint32_t endframe_ = 0;
 };

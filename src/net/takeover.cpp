@@ -12,8 +12,7 @@ ComputerChoice orphanedcolours(const BattleState& b, uint32_t dropped,
         if (!(dropped >> i & 1)) all[b.cursor[i].color] = false;
     }
     for (int k = 0; k < 6; k++)
-        if (some[k] && all[k] && taken.level[k] == ComputerLevel::Off)
-            c.level[k] = ComputerLevel::Normal;
+        if (some[k] && all[k] && taken.level[k] == ComputerLevel::Off) c.level[k] = TAKEOVERLEVEL;
     return c;
 }
 

@@ -10,8 +10,11 @@
 
 namespace zr::net {
 
+// The level the computer steers a colour at that it took over.
+constexpr ComputerLevel TAKEOVERLEVEL = ComputerLevel::Normal;
+
 // The colours whose every cursor in the battle belonged to machines that left (`dropped`, bit i:
-// cursor i) and that the computer does not steer already (`taken`), at normal level. A colour
+// cursor i) and that the computer does not steer already (`taken`), at TAKEOVERLEVEL. A colour
 // shared with a machine still playing stays with it: those cursors stand still.
 ComputerChoice orphanedcolours(const BattleState& b, uint32_t dropped, const ComputerChoice& taken);
 

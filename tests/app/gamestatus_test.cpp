@@ -131,6 +131,30 @@ TEST(GameStatus, BattleTitlesCountMenAndNameTheWinner) {
     }
 }
 
+// A network battle's colours the computer took over: a colour people steered shows the level of a
+// takeover, one the set-up gave the computer keeps its own; the set-up screen shows the set-up's.
+TEST(GameStatus, ColoursTakenOverShowTheComputersLevelInTheBattle) {
+    Screenful g;
+    g.place(1, 0, 0);
+    g.place(2, 1, 2);
+    g.place(3, 2, 4);
+    g.battle->HOWMANY[0] = 500;
+    g.battle->HOWMANY[2] = 480;
+    g.battle->HOWMANY[4] = 20;
+    g.menu.computer.level[4] = ComputerLevel::Hard;
+    Status s = g.fill(StatusScreen::Battle);
+    showtakeover(0b010100, s);
+    EXPECT_EQ(s.computer[0], 0);
+    EXPECT_EQ(s.computer[2], uint8_t(ComputerLevel::Normal));
+    EXPECT_EQ(s.computer[4], uint8_t(ComputerLevel::Hard));
+    EXPECT_EQ(title(s),
+              "zr - red 500, blue 480 (normal), magenta 20 (hard) - Enter set-up, Escape quit");
+    Status setup = g.fill(StatusScreen::Setup);
+    const Status before = setup;
+    showtakeover(0b010100, setup);
+    EXPECT_TRUE(setup == before);
+}
+
 // After the rest of the title, each pad with the cursors it steers, in pad and letter order; a
 // cursor counts for every pad it has a control on, and only cursors in play are named.
 TEST(GameStatus, TitlesNameEachPadsCursors) {

@@ -146,7 +146,8 @@ grep -Eq '^input [0-9]+ B u' <<<"$(replaytext host)" ||
     fail "the joined machine's key is not in the host's recording"
 
 # A second battle, which the joined player leaves with Escape: that game alone ends (status 0),
-# and the computer steers its colour (green, cursor B's) in the host's battle from then on.
+# and the computer steers its colour (green, cursor B's) in the host's battle from then on, which
+# the host's title says.
 focuson hostwid
 xdotool key Return
 waituntil inbattle hostwid "$work/host4.png" || fail "no second battle in the host's window"
@@ -161,6 +162,9 @@ joinerpid= joinerwid=
 hosttitled() { [[ "$(name "$hostwid")" =~ $1 ]]; }
 waituntil hosttitled 'the computer \(normal\) steers green from frame [0-9]+' ||
     fail "the host's title does not tell of the computer: $(name "$hostwid")"
+# ... and counts green's men as the computer's, as a colour given to it in the set-up.
+waituntil hosttitled 'green [0-9]+ \(normal\)' ||
+    fail "the host's title does not give green's level: $(name "$hostwid")"
 grep -Eq 'machine 1 \(cursors B\) dropped at frame [0-9]+: it left' "$work/err" ||
     fail "the host did not tell of the machine that left"
 
