@@ -1,5 +1,8 @@
 #include "sim/paths.h"
 
+#include <cstdlib>
+#include <cstring>
+
 namespace zr {
 
 namespace {
@@ -22,18 +25,24 @@ bool processorruns(VectorPath p) {
 #endif
 }
 
-VectorPath findwidest() {
+}  // namespace
+
+VectorPath choosepath(const char* cap) {
 #if ZR_VECTORS
     __builtin_cpu_init();  // this may run before the library's own start-up code has asked
 #endif
     VectorPath widest = VectorPath::Portable;
-    for (VectorPath p : ALLPATHS)
+    for (VectorPath p : ALLPATHS) {
         if (processorruns(p)) widest = p;
+        if (cap && std::strcmp(cap, pathname(p)) == 0) break;
+    }
     return widest;
 }
 
+namespace {
+
 // Chosen once as the program starts, before any battle: the frame step only reads it.
-const VectorPath WIDEST = findwidest();
+const VectorPath WIDEST = choosepath(std::getenv("ZR_VECTOR_PATH"));
 
 }  // namespace
 

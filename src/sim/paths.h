@@ -44,7 +44,11 @@ constexpr int pathbytes(VectorPath p) {
 // Whether this build and this processor can run the path.
 bool pathavailable(VectorPath p);
 
-// The path the game runs: the widest one available, found as the program starts.
+// The path the game runs: the widest one available, found as the program starts; or, when the
+// environment's ZR_VECTOR_PATH names a narrower one ("portable", "sse2", "avx2"), that one: what
+// a smaller processor does, measured on this one.
 VectorPath widestpath();
+// The widest path available, kept to `cap` when that names a narrower path (null: none).
+VectorPath choosepath(const char* cap);
 
 }  // namespace zr

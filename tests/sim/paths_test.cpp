@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -228,13 +229,23 @@ TEST_P(Paths, DrawingAgreesOnEveryByteOfTheSquares) {
 
 // The game runs the widest path this machine offers, and it is one of the paths above.
 TEST(WidestPath, IsAvailableAndNoNarrowerOneIsMissing) {
-    const VectorPath widest = widestpath();
+    const VectorPath widest = choosepath(nullptr);
     EXPECT_TRUE(pathavailable(widest)) << pathname(widest);
     EXPECT_TRUE(pathavailable(VectorPath::Portable));
     for (VectorPath p : ALLPATHS)
         if (p > widest) {
             EXPECT_FALSE(pathavailable(p)) << pathname(p);
         }
+    EXPECT_EQ(widestpath(), choosepath(std::getenv("ZR_VECTOR_PATH")));
+}
+
+// A cap keeps to a narrower path, never to one the processor lacks, and a name that is no path
+// changes nothing.
+TEST(WidestPath, ACapNamesANarrowerPath) {
+    const VectorPath widest = choosepath(nullptr);
+    for (VectorPath p : ALLPATHS)
+        EXPECT_EQ(choosepath(pathname(p)), std::min(p, widest)) << pathname(p);
+    for (const char* other : {"", "AVX2", "avx", "sse2 "}) EXPECT_EQ(choosepath(other), widest);
 }
 
 INSTANTIATE_TEST_SUITE_P(Vector, Paths,
