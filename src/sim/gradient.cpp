@@ -121,6 +121,8 @@ void sweepAlongRowsEight(VectorPath path, long w, long h, int k, ALLIN16* TAB) {
     long y = 1;
     if (path == VectorPath::Avx512)
         y = wide::along64(w, h, k, STEP > 0, reinterpret_cast<uint16_t*>(TAB));
+    else if (path == VectorPath::Avx2)
+        y = wide::along32(w, h, k, STEP > 0, reinterpret_cast<uint16_t*>(TAB));
     for (; y + 8 <= h - 1; y += 8)
         bycolour(k, [&](auto K) { sweepEightRows<decltype(K)::value, STEP>(w, y, TAB); });
     sweepAlongRows<STEP>(w, h, k, TAB, y);

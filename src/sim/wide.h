@@ -27,6 +27,8 @@ void across64(const Across& a, uint16_t* tab);
 // west border; else the other way), eight rows at a time from row 1 on, with 64-byte vectors.
 // Returns the first row it left for the caller: the fewer than eight rows above the south border.
 long along64(long w, long h, int k, bool east, uint16_t* tab);
+// The same with 32-byte vectors.
+long along32(long w, long h, int k, bool east, uint16_t* tab);
 
 // The snapshot of n squares side by side (the content byte copied into the snapshot byte) and the
 // list of those holding a man: their numbers, counted from `first`, go to list, which must have

@@ -10,5 +10,93 @@ long snapshot32(uint16_t* squares, long n, long first, uint16_t* list, uint8_t* 
     return Kernels<32>::snapshot(squares, n, first, list, sides);
 }
 
+namespace {
+
+// Colour k's words of eight rows by two columns, one 32-byte vector per row, turned into one
+// vector whose 16-byte lane c holds column c of the eight rows, and back, as along64 does with
+// four columns: a byte shuffle brings the word to every place of its lane, and blends pick each
+// row's.
+template <bool EAST>
+long alongRows(long w, long h, int k, uint16_t* tab) {
+    const int wk = 2 + k;
+    const long n = w - 2;       // interior squares of a row
+    const long groups = n / 2;  // whole vectors of them
+    alignas(32) uint8_t idx[9][32];
+    for (int i = 0; i < 32; ++i) {
+        const int j = i % 16;
+        idx[0][i] = static_cast<uint8_t>(2 * wk + j % 2);  // word wk to every word of the lane
+        for (int r = 0; r < 8; ++r) idx[1 + r][i] = static_cast<uint8_t>(2 * r + j % 2);  // word r
+    }
+    const __m256i spread = _mm256_load_si256(reinterpret_cast<const __m256i*>(idx[0]));
+    __m256i back[8];
+    for (int r = 0; r < 8; ++r)
+        back[r] = _mm256_load_si256(reinterpret_cast<const __m256i*>(idx[1 + r]));
+    alignas(32) uint16_t mask[16] = {};
+    mask[wk] = mask[8 + wk] = 0xFFFF;
+    const __m256i word = _mm256_load_si256(reinterpret_cast<const __m256i*>(mask));  // word wk
+    const __m256i one = _mm256_set1_epi16(1);
+    const __m256i none = _mm256_set1_epi16(-1);
+    long y = 1;
+    for (; y + 8 <= h - 1; y += 8) {
+        uint16_t* base[8];
+        alignas(16) uint16_t p8[8];
+        for (int r = 0; r < 8; ++r) {
+            base[r] = tab + (y + r) * w * 8;
+            p8[r] = base[r][8 * (EAST ? 0 : w - 1) + wk];
+        }
+        __m128i p = _mm_load_si128(reinterpret_cast<const __m128i*>(p8));
+        for (long g = 0; g < groups; ++g) {
+            const long x0 = EAST ? 1 + 2 * g : w - 3 - 2 * g;  // the vector's first square
+            __m256i l[8], s[8];
+            for (int r = 0; r < 8; ++r) {
+                l[r] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(base[r] + 8 * x0));
+                s[r] = _mm256_shuffle_epi8(l[r], spread);
+            }
+            const __m256i z =
+                _mm256_blend_epi16(_mm256_blend_epi16(_mm256_blend_epi16(s[0], s[1], 0x02),
+                                                      _mm256_blend_epi16(s[2], s[3], 0x08), 0x0C),
+                                   _mm256_blend_epi16(_mm256_blend_epi16(s[4], s[5], 0x20),
+                                                      _mm256_blend_epi16(s[6], s[7], 0x80), 0xC0),
+                                   0xF0);
+            // Values 0x8000..0xFFFE (below -1 read signed) stay: their lanes take themselves, the
+            // others one more than themselves or than the square before, whichever is smaller,
+            // which is the smaller of v + 1 and (p + 1) | 0.
+            const __m256i f = _mm256_cmpgt_epi16(none, z);
+            const __m256i a = _mm256_add_epi16(z, _mm256_andnot_si256(f, one));
+            __m128i col[2];
+            auto next = [&](int c) {
+                const __m128i ac = c ? _mm256_extracti128_si256(a, 1) : _mm256_castsi256_si128(a);
+                const __m128i fc = c ? _mm256_extracti128_si256(f, 1) : _mm256_castsi256_si128(f);
+                p = _mm_min_epu16(ac, _mm_or_si128(_mm_add_epi16(p, _mm_set1_epi16(1)), fc));
+                col[c] = p;
+            };
+            next(EAST ? 0 : 1);
+            next(EAST ? 1 : 0);
+            const __m256i out = _mm256_inserti128_si256(_mm256_castsi128_si256(col[0]), col[1], 1);
+            for (int r = 0; r < 8; ++r) {
+                const __m256i put = _mm256_shuffle_epi8(out, back[r]);
+                const __m256i v = _mm256_blendv_epi8(l[r], put, word);
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(base[r] + 8 * x0), v);
+            }
+        }
+        // The square after the last whole vector, row by row.
+        _mm_store_si128(reinterpret_cast<__m128i*>(p8), p);
+        for (int r = 0; r < 8; ++r) {
+            uint16_t q = p8[r];
+            for (long x = 2 * groups; x < n; ++x) {
+                uint16_t& v = base[r][8 * (EAST ? 1 + x : w - 2 - x) + wk];
+                q = v = Kernels<32>::relax1(v, q);
+            }
+        }
+    }
+    return y;
+}
+
+}  // namespace
+
+long along32(long w, long h, int k, bool east, uint16_t* tab) {
+    return east ? alongRows<true>(w, h, k, tab) : alongRows<false>(w, h, k, tab);
+}
+
 }  // namespace zr::wide
 #endif
