@@ -116,8 +116,12 @@ long alongRows(long w, long h, int k, uint16_t* tab) {
     long y = 1;
     for (; y + 8 <= h - 1; y += 8) {
         uint16_t* base[8];
-        for (int r = 0; r < 8; ++r) base[r] = tab + (y + r) * w * 8;
-        __m128i p = Kernels<64>::alongfrom(base, w, wk, EAST);
+        alignas(16) uint16_t p8[8];
+        for (int r = 0; r < 8; ++r) {
+            base[r] = tab + (y + r) * w * 8;
+            p8[r] = base[r][8 * (EAST ? 0 : w - 1) + wk];
+        }
+        __m128i p = _mm_load_si128(reinterpret_cast<const __m128i*>(p8));
         for (long g = 0; g < groups; ++g) {
             const long x0 = EAST ? 1 + 4 * g : w - 5 - 4 * g;  // the vector's first square
             __m512i l[8];
@@ -150,7 +154,14 @@ long alongRows(long w, long h, int k, uint16_t* tab) {
                                          _mm512_permutexvar_epi16(turn.row[r], out));
         }
         // The squares after the last whole vector, row by row.
-        Kernels<64>::alongrest(base, w, wk, EAST, 4 * groups, p);
+        _mm_store_si128(reinterpret_cast<__m128i*>(p8), p);
+        for (int r = 0; r < 8; ++r) {
+            uint16_t q = p8[r];
+            for (long x = 4 * groups; x < n; ++x) {
+                uint16_t& v = base[r][8 * (EAST ? 1 + x : w - 2 - x) + wk];
+                q = v = Kernels<64>::relax1(v, q);
+            }
+        }
     }
     return y;
 }

@@ -70,28 +70,6 @@ struct Kernels {
         return static_cast<uint16_t>(v - 0x8000) < 0x7FFF ? v : b < a ? b : a;
     }
 
-    // An along-row sweep of word wk of eight rows (`base`, w squares each; east: from the west
-    // border): the words of their border squares, side by side, that the first squares read.
-    static __m128i alongfrom(uint16_t* const (&base)[8], long w, int wk, bool east) {
-        alignas(16) uint16_t p8[8];
-        for (int r = 0; r < 8; ++r) p8[r] = base[r][8 * (east ? 0 : w - 1) + wk];
-        return _mm_load_si128(reinterpret_cast<const __m128i*>(p8));
-    }
-    // And its squares from the `done`th interior one of each row on, one at a time, each row
-    // going on from its word in `p`.
-    static void alongrest(uint16_t* const (&base)[8], long w, int wk, bool east, long done,
-                          __m128i p) {
-        alignas(16) uint16_t p8[8];
-        _mm_store_si128(reinterpret_cast<__m128i*>(p8), p);
-        for (int r = 0; r < 8; ++r) {
-            uint16_t q = p8[r];
-            for (long x = done; x < w - 2; ++x) {
-                uint16_t& v = base[r][8 * (east ? 1 + x : w - 2 - x) + wk];
-                q = v = relax1(v, q);
-            }
-        }
-    }
-
     // The words of the first n squares of a vector: all ones, the others zero.
     static V firstsquares(long n) {
         V m;
