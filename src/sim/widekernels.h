@@ -65,6 +65,23 @@ struct Kernels {
         const V stay = reinterpret_cast<V>((v - (one << 15)) < (lanemask(0xFF) >> 1));
         return (v & stay) | (m & ~stay);
     }
+    // relax where `keep` is zero and v where it is all ones. With 32-byte vectors by the unsigned
+    // minimum, which AVX2 has and its compares lack: lanes that keep v, or stay (below -1 read
+    // signed), add nothing to v and offer 0xFFFF for the neighbour.
+    static V relaxkeep(V v, V n, V keep) {
+        if constexpr (BYTES == 32) {
+            const __m256i w = reinterpret_cast<__m256i>(v);
+            const __m256i one = _mm256_set1_epi16(1);
+            const __m256i f = _mm256_or_si256(_mm256_cmpgt_epi16(_mm256_set1_epi16(-1), w),
+                                              reinterpret_cast<__m256i>(keep));
+            const __m256i a = _mm256_add_epi16(w, _mm256_andnot_si256(f, one));
+            const __m256i b =
+                _mm256_or_si256(_mm256_add_epi16(reinterpret_cast<__m256i>(n), one), f);
+            return reinterpret_cast<V>(_mm256_min_epu16(a, b));
+        } else {
+            return (relax(v, n) & ~keep) | (v & keep);
+        }
+    }
     static uint16_t relax1(uint16_t v, uint16_t n) {
         const uint16_t a = static_cast<uint16_t>(v + 1), b = static_cast<uint16_t>(n + 1);
         return static_cast<uint16_t>(v - 0x8000) < 0x7FFF ? v : b < a ? b : a;
@@ -81,7 +98,7 @@ struct Kernels {
         const long w = a.w, h = a.h;
         const V left = lanemask(a.lanes[0]), same = lanemask(a.lanes[1]),
                 right = lanemask(a.lanes[2]);
-        const V pass = left | same | right;
+        const V pass = left | same | right, keep = ~pass;
         const unsigned passbits = a.lanes[0] | a.lanes[1] | a.lanes[2];
         const long before = (a.forward ? -w : w) * 8;  // the row read, in words
         // The squares from x on, relaxed, from the row as it was before this pass reached it.
@@ -89,7 +106,7 @@ struct Kernels {
             const V v = load(row + 8 * x);
             const V n = (load(nb + 8 * (x - 1)) & left) | (load(nb + 8 * x) & same) |
                         (load(nb + 8 * (x + 1)) & right);
-            return (relax(v, n) & pass) | (v & ~pass);
+            return relaxkeep(v, n, keep);
         };
         for (long j = 1; j <= h - 2; ++j) {
             uint16_t* row = tab + (a.forward ? j : h - 1 - j) * w * 8;
