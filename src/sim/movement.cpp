@@ -102,6 +102,8 @@ long snapshotPortable(uint16_t* squares, long n, long first, uint16_t* list, uin
 
 using MasksFn = Masks (*)(const long (&)[8], const ALLIN16*, uint8_t, unsigned);
 using AheadFn = unsigned (*)(const long (&)[8], const ALLIN16*, uint8_t);
+using AheadRow = void (*)(const uint16_t* row, long w, const uint16_t* list, long n,
+                          const uint8_t* sides, uint16_t* out);
 
 // The portable path works everything out at the visit.
 unsigned nothingAhead(const long (&)[8], const ALLIN16*, uint8_t) { return 0; }
@@ -111,8 +113,8 @@ template <MasksFn MASKS, AheadFn AHEAD>
 struct Step {
     static constexpr bool USEAHEAD = AHEAD != nothingAhead;
     Snapshot snapshot;
-    bool wide64 = false;  // the gradient masks ahead with 64-byte vectors
-    long off[8];          // neighbour j of a square, in squares
+    AheadRow aheadrow = nullptr;  // the gradient masks of a row's men with wide vectors, if any
+    long off[8];                  // neighbour j of a square, in squares
     uint16_t recharge, semidecharge, decharge;
 
     // Where the vector paths keep the content bytes' side bits (content >> 5) of the rows around
@@ -241,9 +243,9 @@ struct Step {
                 // A man's side is his snapshot's: read from the sides just written rather than
                 // from the square the snapshot's vector store is still writing.
                 const uint8_t* side = sides[yOf(j) % 3];
-                if (wide64)
-                    return wide::ahead64(reinterpret_cast<const uint16_t*>(row), w, men[j & 1], n,
-                                         side, ahead[j & 1]);
+                if (aheadrow)
+                    return aheadrow(reinterpret_cast<const uint16_t*>(row), w, men[j & 1], n, side,
+                                    ahead[j & 1]);
                 for (long i = 0; i < n; ++i) {
                     const long x = men[j & 1][i];
                     ahead[j & 1][i] = static_cast<uint16_t>(
@@ -285,10 +287,10 @@ struct Step {
 template <MasksFn MASKS, AheadFn AHEAD>
 void stepWith(int16_t w, int16_t h, int16_t updown, int16_t recharge, int16_t semidecharge,
               int16_t decharge, ALLIN16* TAB, int16_t HOWMANY[6], Snapshot snapshot,
-              bool wide64 = false) {
+              AheadRow aheadrow = nullptr) {
     Step<MASKS, AHEAD> st;
     st.snapshot = snapshot;
-    st.wide64 = wide64;
+    st.aheadrow = aheadrow;
     for (int j = 0; j < 8; ++j) st.off[j] = DY[j] * long{w} + DX[j];
     st.recharge = static_cast<uint16_t>(recharge);
     st.semidecharge = static_cast<uint16_t>(semidecharge);
@@ -307,9 +309,11 @@ void boostsquare(VectorPath path, int16_t SIZEX6, int16_t SIZEY6, int16_t UPDOWN
         const Snapshot snap = path == VectorPath::Avx512 ? wide::snapshot64
                               : path == VectorPath::Avx2 ? wide::snapshot32
                                                          : wide::snapshot16;
-        return stepWith<masksAhead, gradientMasksSse2>(SIZEX6, SIZEY6, UPDOWN6, RECHARGE6,
-                                                       SEMIDECHARGE6, DECHARGE6, TAB6, HOWMANY6,
-                                                       snap, path == VectorPath::Avx512);
+        return stepWith<masksAhead, gradientMasksSse2>(
+            SIZEX6, SIZEY6, UPDOWN6, RECHARGE6, SEMIDECHARGE6, DECHARGE6, TAB6, HOWMANY6, snap,
+            path == VectorPath::Avx512 ? wide::ahead64
+            : path == VectorPath::Avx2 ? wide::ahead32
+                                       : nullptr);
     }
 #endif
     (void)path;

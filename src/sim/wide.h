@@ -45,5 +45,8 @@ long snapshot64(uint16_t* squares, long n, long first, uint16_t* list, uint8_t* 
 // north-east, 3 west, 4 east, 5 south-west, 6 south, 7 south-east).
 void ahead64(const uint16_t* row, long w, const uint16_t* list, long n, const uint8_t* sides,
              uint16_t* out);
+// The same with 32-byte vectors.
+void ahead32(const uint16_t* row, long w, const uint16_t* list, long n, const uint8_t* sides,
+             uint16_t* out);
 
 }  // namespace zr::wide

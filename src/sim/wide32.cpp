@@ -12,6 +12,61 @@ long snapshot32(uint16_t* squares, long n, long first, uint16_t* list, uint8_t* 
 
 namespace {
 
+// For each colour, the byte shuffles that bring its gradient word of both squares of a 32-byte
+// vector to words 2i (the first square) and 2i + 1 (the second) of their lanes, every other byte
+// zero: i = 0 for the squares north-west and north of a man, 1 north-east and west, 2 east and
+// south-west, 3 south and south-east. Or-ed together, the lanes hold his eight neighbours' words
+// in turn: the even ones in the first lane, the odd ones in the second.
+// Plain bytes, loaded where used: nothing here runs before the processor has been asked.
+struct Spreads {
+    alignas(32) uint8_t at[6][4][32];
+};
+constexpr Spreads spreads() {
+    Spreads s{};
+    for (int k = 0; k < 6; ++k)
+        for (int i = 0; i < 4; ++i)
+            for (int b = 0; b < 32; ++b) {
+                const int lane = b / 16, word = b % 16 / 2;
+                s.at[k][i][b] = word == 2 * i + lane ? static_cast<uint8_t>(2 * (2 + k) + b % 2)
+                                                     : uint8_t{0x80};
+            }
+    return s;
+}
+constexpr Spreads SPREADS = spreads();
+
+}  // namespace
+
+void ahead32(const uint16_t* row, long w, const uint16_t* list, long n, const uint8_t* sides,
+             uint16_t* out) {
+    const long up = -8 * w, down = 8 * w;
+    auto two = [](const uint16_t* lo, const uint16_t* hi) {
+        return _mm256_set_m128i(_mm_loadu_si128(reinterpret_cast<const __m128i*>(hi)),
+                                _mm_loadu_si128(reinterpret_cast<const __m128i*>(lo)));
+    };
+    for (long i = 0; i < n; ++i) {
+        const long x = list[i];
+        const int k = sides[x] - 2;
+        const uint16_t* at = row + 8 * (x - 1);
+        const __m256i(&s)[4] = *reinterpret_cast<const __m256i(*)[4]>(SPREADS.at[k]);
+        const __m256i r = _mm256_or_si256(
+            _mm256_or_si256(
+                _mm256_shuffle_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + up)),
+                                    s[0]),
+                _mm256_shuffle_epi8(two(at + up + 16, at), s[1])),
+            _mm256_or_si256(
+                _mm256_shuffle_epi8(two(at + 16, at + down), s[2]),
+                _mm256_shuffle_epi8(
+                    _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + down + 8)), s[3])));
+        const __m128i nb = _mm_or_si128(_mm256_castsi256_si128(r), _mm256_extracti128_si256(r, 1));
+        const __m128i g = _mm_set1_epi16(static_cast<short>(at[8 + 2 + k]));
+        const __m128i level = _mm_cmpeq_epi16(_mm_min_epu16(nb, g), nb);
+        const __m128i lower = _mm_andnot_si128(_mm_cmpeq_epi16(nb, g), level);
+        out[i] = static_cast<uint16_t>(_mm_movemask_epi8(_mm_packs_epi16(lower, level)));
+    }
+}
+
+namespace {
+
 // Colour k's words of eight rows by two columns, one 32-byte vector per row, turned into one
 // vector whose 16-byte lane c holds column c of the eight rows, and back, as along64 does with
 // four columns: a byte shuffle brings the word to every place of its lane, and blends pick each
