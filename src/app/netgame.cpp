@@ -195,7 +195,7 @@ public:
         // A frame that ends the battle is never stepped: the computer has nothing to answer.
         if (!in.enter && !in.escape) {
             if (players_) players_->steer(b, in);
-            if (orphans_) dropped_->steer(b, in);
+            if (h.takencolours()) dropped_->steer(b, in);
         }
         h.send(first_ + k_, in);
         k_++;
@@ -209,8 +209,7 @@ private:
         const ComputerChoice c =
             net::orphanedcolours(b, orphaned_, players_ ? players_->choice() : ComputerChoice{});
         const uint8_t bits = net::colourbits(c);
-        if (bits == orphans_ || !dropped_) return;
-        orphans_ = bits;
+        if (bits == s_.h.takencolours() || !dropped_) return;
         dropped_->start(b, c, b.rng.state);
         s_.h.computertakes(bits, frame);
         tell(s_.h.notices, s_.last);
@@ -221,7 +220,6 @@ private:
     ComputerPlayers* players_;
     std::unique_ptr<ComputerPlayers> dropped_;  // the colours of machines that left
     uint32_t orphaned_ = 0;                     // the cursors of machines that left
-    uint8_t orphans_ = 0;                       // the colours dropped_ steers
     uint32_t first_, delay_, k_ = 0;
 };
 
