@@ -56,6 +56,7 @@ constexpr int32_t LEADHOLD = 150;        // frames its men then stay at the open
 constexpr int16_t LEADAHEAD = 6;         // squares the cursor goes ahead of the men it leads
 constexpr uint16_t LEADNEAR = 2;         // squares from the open side that count as there
 constexpr int16_t LOOKFRAMES = 64;       // frames foresight plays the battle forward from a place
+constexpr int32_t LOOKCOURSE = 2;        // men more that foresight must see to leave its course
 constexpr uint16_t NOWHERE = 0xFFFF;
 
 // The direction bits of one square's step by (dx, dy).
@@ -331,27 +332,29 @@ int32_t ComputerPlayers::lookstep(const BattleState& s, int32_t left) {
     candidates_[next_].worth = strength(ahead_, colour);
     lookframe_ = NOTSTARTED;
     if (++next_ == ncandidates_) {
-        // Ties go to the present course.
+        // Another place must win more than LOOKCOURSE men to turn its men round: over a few
+        // frames two ways often come out a man or two apart, and a cursor that swings between
+        // two fronts with every thought leads its men back and forth across the field. The
+        // worth counts two a man, so the one more that breaks ties is less than a man.
         for (int i = 0; i < 26; ++i) {
             if (!plans_[i].steered || s.cursor[i].color != colour || !s.cursor[i].visible) continue;
             const uint16_t q = s.square(plans_[i].targetx, plans_[i].targety);
             for (int c = 0; c < ncandidates_; ++c)
-                if (candidates_[c].square == q) ++candidates_[c].worth;
+                if (candidates_[c].square == q) candidates_[c].worth += 2 * LOOKCOURSE + 1;
         }
         choose(s, colour);
     }
     return squares;
 }
 
-// The colour's men against all others', a man counting 32 and his shade (0..31) more.
+// The colour's men against all others', two a man. Men only: their shades after a few frames
+// mostly tell which men stood still and healed, not who is winning.
 int32_t ComputerPlayers::strength(const BattleState& s, int colour) const {
     int32_t sum = 0;
     const int32_t squares = s.sizex * s.sizey;
     for (int q = 0; q < squares; ++q) {
         const int k = mancolour(s.bigtab[q]);
-        if (k < 0) continue;
-        const int32_t man = 32 + (health(s.bigtab[q]) >> 8);
-        sum += k == colour ? man : -man;
+        if (k >= 0) sum += k == colour ? 2 : -2;
     }
     return sum;
 }

@@ -344,6 +344,30 @@ TEST(ComputerWork, MakesForTheEnemiesFromTheStart) {
         }
 }
 
+// Hard keeps to one front: on zrtab01 against five standing colours (the arena's battle 0,
+// seed 1) its cursor went from one side of the field to the other at each thought, 27 times in
+// 3,000 frames, while its foresight saw the two fronts a man or two apart and its shades count.
+TEST(ComputerWork, HardKeepsToOneFront) {
+    std::unique_ptr<BattleState> s;
+    ASSERT_NO_FATAL_FAILURE(loadmap("zrtab01.pcx", s));
+    auto computer = std::make_unique<ComputerPlayers>();
+    std::vector<Player> players(6, Player::Standing);
+    players[0] = Player::Hard;
+    const Match m = arrange(players, 0, 12, 1);
+    setup(*s, *computer, m);
+    const CursorPlan& plan = computer->plan(m.startslot[0]);
+    int16_t x = plan.targetx, y = plan.targety;
+    int jumps = 0;
+    for (int f = 0; f < 3000; ++f) {
+        FrameInputs in;
+        computer->steer(*s, in);
+        step(*s, in);
+        if (std::max(std::abs(plan.targetx - x), std::abs(plan.targety - y)) > 40) ++jumps;
+        x = plan.targetx, y = plan.targety;
+    }
+    EXPECT_LE(jumps, 8);
+}
+
 TEST(ComputerLevels, NamesGoBothWays) {
     for (ComputerLevel l :
          {ComputerLevel::Off, ComputerLevel::Easy, ComputerLevel::Normal, ComputerLevel::Hard}) {
