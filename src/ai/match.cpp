@@ -94,6 +94,8 @@ Outcome play(BattleState& s, ComputerPlayers& computer, const Match& m, int16_t 
             if (m.colour[p] == holder) r.winner = p;
         break;
     }
+    for (int p = 0; p < m.players; ++p)
+        if (s.stillhowmany(m.colour[p]) == 0) r.out = static_cast<uint8_t>(r.out | 1 << p);
     return r;
 }
 
@@ -106,7 +108,14 @@ std::string describe(const Match& m, const Outcome& r) {
         text += " (colour " + std::to_string(m.colour[p]) + ")";
     }
     if (r.winner == -2) return text + ": no battle could be set up";
-    if (r.winner < 0) return text + ": unfinished after " + std::to_string(r.frames) + " frames";
+    if (r.winner < 0) {
+        text += ": unfinished after " + std::to_string(r.frames) + " frames";
+        for (int p = 0; p < m.players; ++p)
+            if (r.out >> p & 1)
+                text += std::string(", ") + playername(m.player[p]) + " (colour " +
+                        std::to_string(m.colour[p]) + ") out";
+        return text;
+    }
     return text + ": won by " + playername(m.player[r.winner]) + " (colour " +
            std::to_string(m.colour[r.winner]) + ") at frame " + std::to_string(r.frames);
 }

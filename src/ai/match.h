@@ -36,6 +36,10 @@ constexpr int MAXCURSORSEACH = 4;  // 6 players with 4 cursors each fit the 26 c
 struct Outcome {
     int winner = -1;     // player number; -1 unfinished, -2 no battle could be set up
     int64_t frames = 0;  // frames run
+    // Bit p: player p's colour had no man left at the end. A player put out of a battle that
+    // nobody finished has lost it all the same.
+    uint8_t out = 0;
+    bool lost(int p) const { return (winner >= 0 && winner != p) || (out >> p & 1); }
 };
 
 // Battle number b of a tournament: battles go round the maps in pairs; the second of a pair is
@@ -50,7 +54,8 @@ Outcome play(BattleState& s, ComputerPlayers& computer, const Match& m, int16_t 
 // The colour holding every man on the battlefield, else -1.
 int soleholder(const BattleState& s);
 
-// "hard (colour 2) against standing (colour 3): won by hard at frame 1234".
+// "hard (colour 2) against standing (colour 3): won by hard at frame 1234", or "...: unfinished
+// after 10000 frames, easy (colour 0) out" for players left with no man.
 std::string describe(const Match& m, const Outcome& r);
 
 }  // namespace zr

@@ -399,6 +399,25 @@ TEST(ComputerTournament, EveryLevelBeatsAStandingColour) {
         }
 }
 
+// A player left with no man has lost, though nobody holds every man: on zrtab04 with six colours
+// (the arena's battle 6, seed 1) easy starts inside a standing colour's army and all its six men
+// are won within 100 frames, while five colours that never move keep theirs.
+TEST(ComputerTournament, APlayerWithNoManLeftHasLost) {
+    std::unique_ptr<BattleState> s;
+    ASSERT_NO_FATAL_FAILURE(loadmap("zrtab04.pcx", s));
+    auto computer = std::make_unique<ComputerPlayers>();
+    std::vector<Player> players(6, Player::Standing);
+    players[0] = Player::Easy;
+    const Match m = arrange(players, 6, 12, 1);
+    const Outcome r = play(*s, *computer, m, 20, 200);
+    EXPECT_EQ(r.winner, -1);
+    EXPECT_TRUE(r.lost(0));
+    for (int p = 1; p < 6; ++p) EXPECT_FALSE(r.lost(p)) << "player " << p;
+    EXPECT_NE(describe(m, r).find("unfinished after 200 frames, easy (colour 0) out"),
+              std::string::npos)
+        << describe(m, r);
+}
+
 // Hard against normal on the small zrtab11, colours and start squares swapped: hard's foresight
 // wins at least three battles in four (it won 11 of these 12; weighing by strikes as normal does,
 // 6).

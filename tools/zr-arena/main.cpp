@@ -212,12 +212,12 @@ int run(const Options& o) {
             std::printf("battle %zu: map %d seed %u: %s (%.2f s)\n", i, matches[i].map,
                         matches[i].seed, describe(matches[i], r).c_str(), busy[i]);
         for (size_t p = 0; p < o.players.size(); ++p) {
-            if (r.winner < 0)
-                ++tally[p].unfinished;
-            else if (r.winner == int(p))
+            if (r.winner == int(p))
                 ++tally[p].wins, tally[p].winframes += r.frames;
-            else
+            else if (r.lost(int(p)))
                 ++tally[p].losses;
+            else
+                ++tally[p].unfinished;
         }
     }
 
