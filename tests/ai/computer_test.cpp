@@ -346,7 +346,7 @@ TEST(ComputerWork, MakesForTheEnemiesFromTheStart) {
 
 // Hard keeps to one front: on zrtab01 against five standing colours (the arena's battle 0,
 // seed 1) its cursor went from one side of the field to the other at each thought, 27 times in
-// 3,000 frames, while its foresight saw the two fronts a man or two apart and its shades count.
+// 3,000 frames, when its foresight counted the men's shades and kept its course only on ties.
 TEST(ComputerWork, HardKeepsToOneFront) {
     std::unique_ptr<BattleState> s;
     ASSERT_NO_FATAL_FAILURE(loadmap("zrtab01.pcx", s));
