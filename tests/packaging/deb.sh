@@ -42,7 +42,7 @@ for tool in zr-soak zr-backdrop zr-setmake zr-headless zr-showcase zr-sim; do
   if grep -q "/$tool\$" "$work/contents"; then fail "the test tool $tool is in the package"; fi
 done
 # Everything lies under /usr, nothing in the build's own folders.
-if grep -v '^/usr/' "$work/contents" | grep -qv '^/$'; then
+if grep -v '^/usr/' "$work/contents" | grep -v '^/$' >/dev/null; then
   fail "files outside /usr: $(grep -v '^/usr/' "$work/contents" | tr '\n' ' ')"
 fi
 
@@ -51,7 +51,7 @@ field() { dpkg-deb --field "$deb" "$1"; }
 [ "$(field Section)" = games ] || fail "section $(field Section)"
 [[ "$(field Maintainer)" =~ ^.+\ \<.+@.+\>$ ]] || fail "maintainer $(field Maintainer)"
 # The dependencies come from what the programs link, SDL2 among them.
-field Depends | grep -q 'libsdl2-2.0-0' || fail "no SDL2 among the dependencies: $(field Depends)"
+[[ "$(field Depends)" == *libsdl2-2.0-0* ]] || fail "no SDL2 among the dependencies: $(field Depends)"
 # The newest release of the AppStream data is the packaged version.
 release=$(sed -n 's|.*<release version="\([^"]*\)".*|\1|p' "$src/packaging/zr.metainfo.xml" | head -1)
 [ "$(field Version)" = "$release" ] ||

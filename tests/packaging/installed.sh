@@ -11,9 +11,12 @@ cmake --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1 ||
 [ "$(ls "$prefix/bin" | tr '\n' ' ')" = "zr zr-mapmake zr-replay " ] ||
   fail "installed programs: $(ls "$prefix/bin" | tr '\n' ' ')"
 
-# --help and --version answer without a display and leave.
-"$prefix/bin/zr" --version | grep -Eq '^zr [0-9]+\.[0-9]+' || fail "--version"
-env -u DISPLAY "$prefix/bin/zr" --help | grep -q '^usage: zr' || fail "--help"
+# --help and --version answer without a display and leave. (Their words are taken whole before
+# grep looks: under pipefail a grep that leaves at its first match cuts the writer short.)
+said=$("$prefix/bin/zr" --version) || fail "--version failed"
+grep -Eq '^zr [0-9]+\.[0-9]+' <<<"$said" || fail "--version: $said"
+said=$(env -u DISPLAY "$prefix/bin/zr" --help) || fail "--help failed"
+grep -q '^usage: zr' <<<"$said" || fail "--help: $said"
 
 startscreen 1280x1024
 export HOME=$work/home

@@ -46,7 +46,7 @@ metainfo() { sed -n "s|^ *<$1\( [^>]*\)\?>\(.*\)</$1>\$|\2|p" "$pkg/zr.metainfo.
 [ "$(metainfo binary)" = "$(desktop_key Exec)" ] ||
   fail "the AppStream data provides another binary than the desktop entry starts"
 for category in $(desktop_key Categories | tr ';' ' '); do
-  metainfo category | grep -qx "$category" ||
+  grep -qx "$category" <<<"$(metainfo category)" ||
     fail "category $category is missing from the AppStream data"
 done
 echo ok
