@@ -321,7 +321,7 @@ void Host::report(int seat, const Message& m) {
             desync_ = true;
             desyncframe_ = f;
             notices.add("desync: machine " + std::to_string(seat) +
-                        " differs from the host first after frame " + std::to_string(f));
+                        " differs from the host first after frame " + std::to_string(f - first_));
             quit(EndHow::Desync, f);
         }
     }

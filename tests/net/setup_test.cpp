@@ -109,6 +109,46 @@ TEST(SetupScreen, AChangeGoesOutOnceAndTheMapOnlyWithAnotherMap) {
     EXPECT_EQ(got.setup.map, other);
 }
 
+// A joined machine whose state differs: the host names the first frame that differed as the
+// battle counts it, as the joined machine does, however far into the session the battle began.
+TEST(Desync, TheHostNamesTheFrameOfTheBattle) {
+    Host h;
+    std::string error;
+    ASSERT_TRUE(h.open(0, "DRIFT2", 1, 1u << 1, error)) << error;
+    Wire w;
+    ASSERT_TRUE(w.connect(h));
+    Message m;
+    m.kind = Kind::Hello;
+    m.protocol = PROTOCOL;
+    m.code = "DRIFT2";
+    m.cursors = 1u << 1;
+    std::vector<uint8_t> b = encode(m);
+    enet_peer_send(w.peer, SESSIONCHANNEL,
+                   enet_packet_create(b.data(), b.size(), ENET_PACKET_FLAG_RELIABLE));
+    Message got;
+    ASSERT_TRUE(w.next(h, Kind::Welcome, got));
+    StartData sd;
+    sd.first = 5000;  // a later battle of the session
+    h.start(sd);
+    for (uint32_t f = 0; f < 10; f++) h.stepped(sd.first + f, 100 + f);
+    m = {};
+    m.kind = Kind::Hashes;
+    m.frame = sd.first;
+    m.count = 10;
+    for (int i = 0; i < 10; i++) m.hashes[i] = 100 + uint64_t(i) + (i == 4);
+    b = encode(m);
+    enet_peer_send(w.peer, SESSIONCHANNEL,
+                   enet_packet_create(b.data(), b.size(), ENET_PACKET_FLAG_RELIABLE));
+    ASSERT_TRUE(w.next(h, Kind::End, got));
+    EXPECT_EQ(got.why, uint8_t(EndHow::Desync));
+    EXPECT_EQ(got.frame, sd.first + 4);  // the session's number, which the machine counts from
+    ASSERT_TRUE(h.desynced());
+    ASSERT_FALSE(h.notices.lines.empty());
+    EXPECT_NE(h.notices.lines.back().find("differs from the host first after frame 4"),
+              std::string::npos)
+        << h.notices.lines.back();
+}
+
 // A host of our own that welcomes the machine and sends it set-up screens, with and without a
 // map; the machine shows the last with the map it was last sent, and ends the session on a screen
 // that comes without any map before it.
