@@ -12,11 +12,16 @@ fail() {
 }
 
 [ -f "$build/CPackConfig.cmake" ] || fail "no CPackConfig.cmake in $build (packaging/ not added)"
+# Packing takes the programs as they were built and tested: it builds nothing, so that on a build
+# older than its sources it cannot relink the programs that other tests are running.
+before=$(ls -l --time-style=+%s.%N "$build/bin")
 if ! (cd "$work" && cpack --config "$build/CPackConfig.cmake" -G DEB -B "$work/out") \
   >"$work/cpack.log" 2>&1; then
   tail -n 20 "$work/cpack.log" >&2
   fail "cpack failed"
 fi
+[ "$(ls -l --time-style=+%s.%N "$build/bin")" = "$before" ] || fail "packing rebuilt programs"
+
 debs=("$work"/out/*.deb)
 [ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || fail "not one package: ${debs[*]}"
 deb=${debs[0]}
