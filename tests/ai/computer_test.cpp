@@ -48,6 +48,13 @@ Match fourcolours() {
     return arrange({Player::Hard, Player::Normal, Player::Easy, Player::Standing}, 1, 1, 77);
 }
 
+// A level against `standing` colours that stand still, the level first.
+std::vector<Player> against(Player level, int standing) {
+    std::vector<Player> players(size_t(standing) + 1, Player::Standing);
+    players[0] = level;
+    return players;
+}
+
 void setup(BattleState& s, ComputerPlayers& computer, const Match& m) {
     // No frame at all: the tournaments' set-up and the computer's start, nothing more.
     play(s, computer, m, 20, 0);
@@ -296,9 +303,7 @@ TEST(ComputerWork, LeadRoundsWinBattlesThatStalled) {
         std::unique_ptr<BattleState> s;
         ASSERT_NO_FATAL_FAILURE(loadmap(c.map, s));
         auto computer = std::make_unique<ComputerPlayers>();
-        std::vector<Player> players(size_t(c.standing) + 1, Player::Standing);
-        players[0] = c.level;
-        const Match m = arrange(players, c.battle, 12, 1);
+        const Match m = arrange(against(c.level, c.standing), c.battle, 12, 1);
         setup(*s, *computer, m);
         int frames = 0;
         int32_t most = 0;
@@ -351,9 +356,7 @@ TEST(ComputerWork, HardKeepsToOneFront) {
     std::unique_ptr<BattleState> s;
     ASSERT_NO_FATAL_FAILURE(loadmap("zrtab01.pcx", s));
     auto computer = std::make_unique<ComputerPlayers>();
-    std::vector<Player> players(6, Player::Standing);
-    players[0] = Player::Hard;
-    const Match m = arrange(players, 0, 12, 1);
+    const Match m = arrange(against(Player::Hard, 5), 0, 12, 1);
     setup(*s, *computer, m);
     const CursorPlan& plan = computer->plan(m.startslot[0]);
     int16_t x = plan.targetx, y = plan.targety;
@@ -406,9 +409,7 @@ TEST(ComputerTournament, APlayerWithNoManLeftHasLost) {
     std::unique_ptr<BattleState> s;
     ASSERT_NO_FATAL_FAILURE(loadmap("zrtab04.pcx", s));
     auto computer = std::make_unique<ComputerPlayers>();
-    std::vector<Player> players(6, Player::Standing);
-    players[0] = Player::Easy;
-    const Match m = arrange(players, 6, 12, 1);
+    const Match m = arrange(against(Player::Easy, 5), 6, 12, 1);
     const Outcome r = play(*s, *computer, m, 20, 200);
     EXPECT_EQ(r.winner, -1);
     EXPECT_TRUE(r.lost(0));

@@ -58,6 +58,10 @@ struct Wire {
         }
         return false;
     }
+    void send(const std::vector<uint8_t>& bytes) {
+        enet_peer_send(peer, SESSIONCHANNEL,
+                       enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE));
+    }
     // The next message of `kind`, serving `h` meanwhile; false after WAITMS.
     bool next(Host& h, Kind kind, Message& out) {
         const uint32_t end = nowms() + WAITMS;
@@ -74,22 +78,27 @@ struct Wire {
     }
 };
 
-TEST(SetupScreen, AChangeGoesOutOnceAndTheMapOnlyWithAnotherMap) {
-    Host h;
+// `h` opened for one machine that gives `code` and steers cursor B, and `w` joined to it as that
+// machine. Wrap the call in ASSERT_NO_FATAL_FAILURE.
+void joined(Host& h, Wire& w, const char* code) {
     std::string error;
-    ASSERT_TRUE(h.open(0, "SETUP1", 1, 1u << 1, error)) << error;
-    Wire w;
+    ASSERT_TRUE(h.open(0, code, 1, 1u << 1, error)) << error;
     ASSERT_TRUE(w.connect(h));
     Message hello;
     hello.kind = Kind::Hello;
     hello.protocol = PROTOCOL;
-    hello.code = "SETUP1";
+    hello.code = code;
     hello.cursors = 1u << 1;
-    const std::vector<uint8_t> b = encode(hello);
-    enet_peer_send(w.peer, SESSIONCHANNEL,
-                   enet_packet_create(b.data(), b.size(), ENET_PACKET_FLAG_RELIABLE));
+    w.send(encode(hello));
     Message got;
     ASSERT_TRUE(w.next(h, Kind::Welcome, got));
+}
+
+TEST(SetupScreen, AChangeGoesOutOnceAndTheMapOnlyWithAnotherMap) {
+    Host h;
+    Wire w;
+    ASSERT_NO_FATAL_FAILURE(joined(h, w, "SETUP1"));
+    Message got;
 
     const std::vector<uint8_t> map(20000, 0x5a), other(300, 0x33);
     h.setup(view(0), map);
@@ -113,32 +122,19 @@ TEST(SetupScreen, AChangeGoesOutOnceAndTheMapOnlyWithAnotherMap) {
 // battle counts it, as the joined machine does, however far into the session the battle began.
 TEST(Desync, TheHostNamesTheFrameOfTheBattle) {
     Host h;
-    std::string error;
-    ASSERT_TRUE(h.open(0, "DRIFT2", 1, 1u << 1, error)) << error;
     Wire w;
-    ASSERT_TRUE(w.connect(h));
-    Message m;
-    m.kind = Kind::Hello;
-    m.protocol = PROTOCOL;
-    m.code = "DRIFT2";
-    m.cursors = 1u << 1;
-    std::vector<uint8_t> b = encode(m);
-    enet_peer_send(w.peer, SESSIONCHANNEL,
-                   enet_packet_create(b.data(), b.size(), ENET_PACKET_FLAG_RELIABLE));
-    Message got;
-    ASSERT_TRUE(w.next(h, Kind::Welcome, got));
+    ASSERT_NO_FATAL_FAILURE(joined(h, w, "DRIFT2"));
     StartData sd;
     sd.first = 5000;  // a later battle of the session
     h.start(sd);
     for (uint32_t f = 0; f < 10; f++) h.stepped(sd.first + f, 100 + f);
-    m = {};
+    Message m;
     m.kind = Kind::Hashes;
     m.frame = sd.first;
     m.count = 10;
     for (int i = 0; i < 10; i++) m.hashes[i] = 100 + uint64_t(i) + (i == 4);
-    b = encode(m);
-    enet_peer_send(w.peer, SESSIONCHANNEL,
-                   enet_packet_create(b.data(), b.size(), ENET_PACKET_FLAG_RELIABLE));
+    w.send(encode(m));
+    Message got;
     ASSERT_TRUE(w.next(h, Kind::End, got));
     EXPECT_EQ(got.why, uint8_t(EndHow::Desync));
     EXPECT_EQ(got.frame, sd.first + 4);  // the session's number, which the machine counts from
