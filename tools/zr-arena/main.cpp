@@ -27,7 +27,8 @@ constexpr int DONE = 0, USAGEERROR = 2, BADMAP = 4;
 const char* const USAGE =
     "usage: zr-arena [options] MAP...\n"
     "Battles between computer levels on the maps given, on every core, and a table of the\n"
-    "results with 95 % intervals.\n"
+    "results with 95 % intervals. A player wins a battle when its colour holds every man, and\n"
+    "loses it when another colour does or when its colour has no man left.\n"
     "\n"
     "  --players P,P,...  the players, one colour each: easy, normal, hard or standing (a\n"
     "                     cursor that never moves); 2 to 6 of them (default hard,standing);\n"
