@@ -134,15 +134,7 @@ long alongRows(long w, long h, int k, uint16_t* tab) {
                 _mm256_storeu_si256(reinterpret_cast<__m256i*>(base[r] + 8 * x0), v);
             }
         }
-        // The square after the last whole vector, row by row.
-        _mm_store_si128(reinterpret_cast<__m128i*>(p8), p);
-        for (int r = 0; r < 8; ++r) {
-            uint16_t q = p8[r];
-            for (long x = 2 * groups; x < n; ++x) {
-                uint16_t& v = base[r][8 * (EAST ? 1 + x : w - 2 - x) + wk];
-                q = v = Kernels<32>::relax1(v, q);
-            }
-        }
+        Kernels<32>::alongrest<EAST>(base, w, wk, 2 * groups, p);
     }
     return y;
 }

@@ -153,15 +153,7 @@ long alongRows(long w, long h, int k, uint16_t* tab) {
                 _mm512_mask_storeu_epi16(base[r] + 8 * x0, turn.word,
                                          _mm512_permutexvar_epi16(turn.row[r], out));
         }
-        // The squares after the last whole vector, row by row.
-        _mm_store_si128(reinterpret_cast<__m128i*>(p8), p);
-        for (int r = 0; r < 8; ++r) {
-            uint16_t q = p8[r];
-            for (long x = 4 * groups; x < n; ++x) {
-                uint16_t& v = base[r][8 * (EAST ? 1 + x : w - 2 - x) + wk];
-                q = v = Kernels<64>::relax1(v, q);
-            }
-        }
+        Kernels<64>::alongrest<EAST>(base, w, wk, 4 * groups, p);
     }
     return y;
 }

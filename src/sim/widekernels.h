@@ -86,6 +86,22 @@ struct Kernels {
         const uint16_t a = static_cast<uint16_t>(v + 1), b = static_cast<uint16_t>(n + 1);
         return static_cast<uint16_t>(v - 0x8000) < 0x7FFF ? v : b < a ? b : a;
     }
+    // The end of an along-row sweep of word wk of eight rows (`base`, w squares each; EAST: from
+    // the west border): their interior squares from the `done`th on, one at a time, each row going
+    // on from its word in `p`.
+    template <bool EAST>
+    [[gnu::always_inline]] static inline void alongrest(uint16_t* const (&base)[8], long w, int wk,
+                                                        long done, __m128i p) {
+        alignas(16) uint16_t p8[8];
+        _mm_store_si128(reinterpret_cast<__m128i*>(p8), p);
+        for (int r = 0; r < 8; ++r) {
+            uint16_t q = p8[r];
+            for (long x = done; x < w - 2; ++x) {
+                uint16_t& v = base[r][8 * (EAST ? 1 + x : w - 2 - x) + wk];
+                q = v = relax1(v, q);
+            }
+        }
+    }
 
     // The words of the first n squares of a vector: all ones, the others zero.
     static V firstsquares(long n) {
