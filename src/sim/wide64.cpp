@@ -116,12 +116,7 @@ long alongRows(long w, long h, int k, uint16_t* tab) {
     long y = 1;
     for (; y + 8 <= h - 1; y += 8) {
         uint16_t* base[8];
-        alignas(16) uint16_t p8[8];
-        for (int r = 0; r < 8; ++r) {
-            base[r] = tab + (y + r) * w * 8;
-            p8[r] = base[r][8 * (EAST ? 0 : w - 1) + wk];
-        }
-        __m128i p = _mm_load_si128(reinterpret_cast<const __m128i*>(p8));
+        __m128i p = Kernels<64>::alongfrom<EAST>(tab, y, w, wk, base);
         for (long g = 0; g < groups; ++g) {
             const long x0 = EAST ? 1 + 4 * g : w - 5 - 4 * g;  // the vector's first square
             __m512i l[8];

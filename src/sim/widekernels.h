@@ -86,6 +86,19 @@ struct Kernels {
         const uint16_t a = static_cast<uint16_t>(v + 1), b = static_cast<uint16_t>(n + 1);
         return static_cast<uint16_t>(v - 0x8000) < 0x7FFF ? v : b < a ? b : a;
     }
+    // The start of an along-row sweep of word wk of eight rows from row y on (EAST: from the west
+    // border): the rows in `base`, and the words of their border squares, side by side, which the
+    // first squares read.
+    template <bool EAST>
+    [[gnu::always_inline]] static inline __m128i alongfrom(uint16_t* tab, long y, long w, int wk,
+                                                           uint16_t* (&base)[8]) {
+        alignas(16) uint16_t p8[8];
+        for (int r = 0; r < 8; ++r) {
+            base[r] = tab + (y + r) * w * 8;
+            p8[r] = base[r][8 * (EAST ? 0 : w - 1) + wk];
+        }
+        return _mm_load_si128(reinterpret_cast<const __m128i*>(p8));
+    }
     // The end of an along-row sweep of word wk of eight rows (`base`, w squares each; EAST: from
     // the west border): their interior squares from the `done`th on, one at a time, each row going
     // on from its word in `p`.
