@@ -3,11 +3,12 @@
 #include "app/gamefolder.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+
+#include "tempdir.h"
 
 namespace zr {
 namespace {
@@ -16,15 +17,7 @@ namespace fs = std::filesystem;
 
 class GameFolder : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char name[] = "/tmp/zr-gamefolder-XXXXXX";
-        ASSERT_NE(mkdtemp(name), nullptr);
-        root = name;
-        shipped = root / "share";
-        folder = root / "home" / ".local" / "share" / "zr";
-        fs::create_directories(shipped);
-    }
-    void TearDown() override { fs::remove_all(root); }
+    void SetUp() override { fs::create_directories(shipped); }
 
     static void put(const fs::path& p, const std::string& text) { std::ofstream(p) << text; }
     static std::string get(const fs::path& p) {
@@ -38,7 +31,9 @@ protected:
         return fillgamefolder(shipped, folder, error);
     }
 
-    fs::path root, shipped, folder;
+    const test::TempDir made;
+    const fs::path& root = made.path;
+    const fs::path shipped = root / "share", folder = root / "home" / ".local" / "share" / "zr";
     std::string error;
 };
 

@@ -2,10 +2,11 @@
 #include "app/options.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+
+#include "tempdir.h"
 
 namespace zr {
 namespace {
@@ -76,9 +77,8 @@ TEST(PortOptions, SettingKeepsEveryOtherLine) {
 }
 
 TEST(PortOptions, FilesMissingUnreadableAndTooLarge) {
-    char name[] = "/tmp/zr-options-XXXXXX";
-    ASSERT_NE(::mkdtemp(name), nullptr);
-    const std::filesystem::path dir = name;
+    const test::TempDir made;
+    const std::filesystem::path& dir = made.path;
     std::vector<std::string> warnings;
 
     const PortOptions missing = PortOptions::read(dir / "zr.cfg", warnings, known);
@@ -102,7 +102,6 @@ TEST(PortOptions, FilesMissingUnreadableAndTooLarge) {
     const PortOptions back = PortOptions::read(dir / "zr.cfg", warnings, known);
     EXPECT_TRUE(warnings.empty());
     EXPECT_EQ(back.text(), "# kept\nstatus.panel = yes\n");
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

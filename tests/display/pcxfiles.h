@@ -12,24 +12,11 @@
 
 #include "display/pcxwrite.h"
 #include "display/vga.h"
+#include "tempdir.h"
 
 namespace zr::test {
 
 namespace fs = std::filesystem;
-
-// A fresh folder for one test, removed afterwards; unique even when several copies of the suite
-// run at once on one machine.
-class TempDir {
-public:
-    fs::path path;
-    TempDir() {
-        std::string pattern = (fs::temp_directory_path() / "zr-display-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "no temporary folder";
-        path = pattern;
-    }
-    ~TempDir() { fs::remove_all(path); }
-    std::string file(const std::string& name) const { return (path / name).string(); }
-};
 
 struct Picture {
     std::vector<uint8_t> pixels = std::vector<uint8_t>(PAGESIZE, 255);

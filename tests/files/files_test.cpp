@@ -22,6 +22,8 @@
 #include <iterator>
 #include <sstream>
 
+#include "tempdir.h"
+
 namespace zr {
 namespace {
 
@@ -32,14 +34,6 @@ Bytes bytesof(std::string_view s) { return Bytes(s.begin(), s.end()); }
 
 class Folder {
 public:
-    Folder() {
-        char name[] = "/tmp/zr-files-XXXXXX";
-        path = ::mkdtemp(name);
-    }
-    ~Folder() { fs::remove_all(path); }
-    Folder(const Folder&) = delete;
-    Folder& operator=(const Folder&) = delete;
-
     std::string operator/(const std::string& name) const { return path + "/" + name; }
 
     void put(const std::string& name, std::string_view content, mode_t mode = 0644) const {
@@ -86,7 +80,8 @@ public:
         return found;
     }
 
-    std::string path;
+    test::TempDir made;
+    std::string path = made.path.string();
 };
 
 // A umask that no default would give, so that a new file shows it applied.

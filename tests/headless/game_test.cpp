@@ -16,12 +16,15 @@
 #include "display/pcxwrite.h"
 #include "platform/headless/headless.h"
 #include "platform/headless/script.h"
+#include "walledgame.h"
 
 namespace zr {
 namespace {
 
 namespace fs = std::filesystem;
-using Bytes = std::vector<uint8_t>;
+using test::Bytes;
+using test::readbytes;
+using test::writebytes;
 
 const char* const FAREWELL = "X-GLOB vous signale que le fond de l'air est frais.\n";
 
@@ -35,47 +38,19 @@ Bytes twoplayers() {
     return s;
 }
 
-void writebytes(const fs::path& p, const Bytes& b) {
-    std::ofstream(p, std::ios::binary)
-        .write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
-}
-
-Bytes readbytes(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
 ino_t inode(const fs::path& p) {
     struct stat st {};
     return stat(p.c_str(), &st) == 0 ? st.st_ino : 0;
 }
 
-// A 30 x 20 map with a wall border, the backdrop and the two players' settings, in a folder of
-// its own that is the current one while the game runs.
-class GameRun : public ::testing::Test {
+// A 30 x 20 walled map, the backdrop and the two players' settings.
+class GameRun : public test::WalledGame {
 protected:
+    GameRun() : WalledGame(30, 20) {}
     void SetUp() override {
-        previous_ = fs::current_path();
-        char pattern[] = "/tmp/zr-headless-game-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
-        Bytes pixels(PAGESIZE, 255), palette(768);
-        for (int y = 0; y < 20; ++y)
-            for (int x = 0; x < 30; ++x)
-                pixels[(50 + y) * SCREENW + 100 + x] =
-                    x == 0 || y == 0 || x == 29 || y == 19 ? 32 : 48;
-        for (int i = 0; i < 768; ++i) palette[i] = static_cast<uint8_t>(i / 3);
-        ASSERT_TRUE(writepcx((dir_ / "zrtab1.pcx").string(), pixels.data(), palette.data()));
-        ASSERT_TRUE(writepcx((dir_ / "zrpic.pcx").string(), pixels.data(), palette.data()));
+        WalledGame::SetUp();
         writebytes(dir_ / "zrset.dat", twoplayers());
-        fs::current_path(dir_);
     }
-    void TearDown() override {
-        fs::current_path(previous_);
-        fs::remove_all(dir_);
-    }
-
-    fs::path previous_, dir_;
 };
 
 struct RunCase {

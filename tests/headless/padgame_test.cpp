@@ -17,12 +17,15 @@
 #include "platform/headless/headless.h"
 #include "platform/headless/script.h"
 #include "platform/pads.h"
+#include "walledgame.h"
 
 namespace zr {
 namespace {
 
 namespace fs = std::filesystem;
-using Bytes = std::vector<uint8_t>;
+using test::Bytes;
+using test::readbytes;
+using test::writebytes;
 
 // Cursor A (team row 0, colour 0) on `a`'s five codes, B (row 1, colour 1) on W, S, A, D; map 0.
 // The file keeps a cursor's keys in the order up, down, left, right, fifth.
@@ -40,16 +43,6 @@ Bytes settings(const uint8_t (&a)[5]) {
 constexpr uint8_t ARROWS[5] = {72, 80, 75, 77, 54};  // and right Shift
 constexpr uint8_t PAD0[5] = {0x62, 0x64, 0x65, 0x63, 0x66};
 
-void writebytes(const fs::path& p, const Bytes& b) {
-    std::ofstream(p, std::ios::binary)
-        .write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
-}
-
-Bytes readbytes(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
 // A keyboard script with the same time line and no steering: keys held are never pressed, a tap
 // is a tick; Enter still starts the battle.
 std::string withoutsteering(const std::string& script) {
@@ -63,29 +56,10 @@ std::string withoutsteering(const std::string& script) {
     return out;
 }
 
-// A 40 x 30 walled map and the backdrop in a folder of their own, the current one while the game
-// runs.
-class PadGame : public ::testing::Test {
+// A 40 x 30 walled map and the backdrop.
+class PadGame : public test::WalledGame {
 protected:
-    void SetUp() override {
-        previous_ = fs::current_path();
-        char pattern[] = "/tmp/zr-headless-pads-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
-        Bytes pixels(PAGESIZE, 255), palette(768);
-        for (int y = 0; y < 30; ++y)
-            for (int x = 0; x < 40; ++x)
-                pixels[(50 + y) * SCREENW + 100 + x] =
-                    x == 0 || y == 0 || x == 39 || y == 29 ? 32 : 48;
-        for (int i = 0; i < 768; ++i) palette[i] = static_cast<uint8_t>(i / 3);
-        ASSERT_TRUE(writepcx((dir_ / "zrtab1.pcx").string(), pixels.data(), palette.data()));
-        ASSERT_TRUE(writepcx((dir_ / "zrpic.pcx").string(), pixels.data(), palette.data()));
-        fs::current_path(dir_);
-    }
-    void TearDown() override {
-        fs::current_path(previous_);
-        fs::remove_all(dir_);
-    }
+    PadGame() : WalledGame(40, 30) {}
 
     // Runs the game on `script` with these settings; the game's status.
     int run(const Bytes& set, const std::string& script) {
@@ -100,8 +74,6 @@ protected:
         setPlatform(nullptr);
         return status;
     }
-
-    fs::path previous_, dir_;
 };
 
 TEST(PadScript, PadCommandsAreStepsOnTheTimeLineAndMistakesNameTheirLine) {

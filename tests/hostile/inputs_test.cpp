@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "tempdir.h"
+
 namespace zr::testing {
 namespace {
 
@@ -62,11 +64,6 @@ ToolRun runtool(const std::vector<std::string>& args) {
 
 class Folder {
 public:
-    Folder() {
-        std::string name = (fs::temp_directory_path() / "zr-inputsXXXXXX").string();
-        path = ::mkdtemp(name.data());
-    }
-    ~Folder() { fs::remove_all(path); }
     std::string put(const std::string& name, const std::string& content) const {
         std::ofstream(path / name, std::ios::binary) << content;
         return (path / name).string();
@@ -77,7 +74,8 @@ public:
         fs::resize_file(file, size);
         return file;
     }
-    fs::path path;
+    test::TempDir made;
+    const fs::path& path = made.path;
 };
 
 std::string repeated(const std::string& line, size_t bytes) {

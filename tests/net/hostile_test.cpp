@@ -20,6 +20,7 @@
 
 #include "net/message.h"
 #include "net/session.h"
+#include "tempdir.h"
 
 extern char** environ;
 
@@ -127,9 +128,8 @@ void noise(uint16_t port, std::mt19937& rng, int count) {
 
 TEST(Hostile, OnlyTheSenderIsRefusedOrDroppedAndTheBattleGoesOn) {
     ASSERT_EQ(enet_initialize(), 0);
-    char dir[] = "/tmp/zr-hostile-XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    const std::string w = dir;
+    const zr::test::TempDir dir;
+    const std::string w = dir.path.string();
     const std::vector<std::string> battle = {
         MAP,         "--cursor", "A,0,20,20",     "--cursor", "B,1,26,20", "--cursor",
         "C,2,80,50", "--keyset", "B,17,31,30,32", "--frames", "300"};
@@ -210,7 +210,6 @@ TEST(Hostile, OnlyTheSenderIsRefusedOrDroppedAndTheBattleGoesOn) {
     EXPECT_FALSE(hbin.empty());
     EXPECT_EQ(hbin, slurp(w + "/j.bin"));
     EXPECT_EQ(hbin, slurp(w + "/l.bin"));
-    std::system(("rm -rf " + w).c_str());
 }
 
 }  // namespace

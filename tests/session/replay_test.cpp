@@ -23,23 +23,13 @@
 #include "session/viewer.h"
 #include "sim/hash.h"
 #include "sim/setup.h"
+#include "tempdir.h"
 
 namespace zr {
 namespace {
 
 namespace fs = std::filesystem;
-
-class TempDir {
-public:
-    fs::path path;
-    TempDir() {
-        std::string pattern = (fs::temp_directory_path() / "zr-replay-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "no temporary folder";
-        path = pattern;
-    }
-    ~TempDir() { fs::remove_all(path); }
-    std::string file(const std::string& name) const { return (path / name).string(); }
-};
+using test::TempDir;
 
 std::vector<uint8_t> mapbytes() {
     std::vector<uint8_t> pixels(PAGESIZE, 255), palette(768);
