@@ -3,17 +3,13 @@
 // returns its status with scan mode left and the display closed, and the settings file is whole.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "app/theprog.h"
-#include "display/pcxwrite.h"
 #include "platform/headless/headless.h"
 #include "platform/headless/script.h"
 #include "walledgame.h"

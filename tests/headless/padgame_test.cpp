@@ -2,18 +2,13 @@
 // its cursor exactly as keys do, square for square (the battle's pictures are compared byte for
 // byte with those of a run on the keyboard).
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/theprog.h"
-#include "display/pcxwrite.h"
 #include "platform/headless/headless.h"
 #include "platform/headless/script.h"
 #include "platform/pads.h"
@@ -22,7 +17,6 @@
 namespace zr {
 namespace {
 
-namespace fs = std::filesystem;
 using test::Bytes;
 using test::readbytes;
 using test::writebytes;
