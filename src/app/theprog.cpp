@@ -59,12 +59,15 @@ ComputerChoice readcomputer(const PortOptions& options) {
     return choice;
 }
 
-// The people panel's choice back into the options file, which is written only when it changed:
-// a game where nobody chose the computer leaves no file behind.
+// The people panel's choice back into the options file, which is written only when it changed
+// and then only in the colours that changed: a game where nobody chose the computer leaves no
+// file behind, and a file names no colour its player never touched.
 void keepcomputer(PortOptions& options, const ComputerChoice& choice) {
-    if (readcomputer(options) == choice) return;
+    const ComputerChoice kept = readcomputer(options);
+    if (kept == choice) return;
     for (int colour = 0; colour < 6; ++colour)
-        options.set(computeroption(colour), levelname(choice.level[colour]));
+        if (kept.level[colour] != choice.level[colour])
+            options.set(computeroption(colour), levelname(choice.level[colour]));
     std::string error;
     if (!options.write(OPTIONSNAME, &error)) std::fprintf(stderr, "zr: %s\n", error.c_str());
 }

@@ -15,11 +15,12 @@ fail() {
 # is typed at the end), the options file expected after ("-" for none), with | for line ends.
 cases=(
   "nothing chosen|-|Right Space Space Space Space|-"
-  "second colour hard|-|Right Right Right Space Space Space|computer.0 = off|computer.1 = hard|computer.2 = off|computer.3 = off|computer.4 = off|computer.5 = off|"
-  "either column of a colour|-|Right Space Right Space|computer.0 = normal|computer.1 = off|computer.2 = off|computer.3 = off|computer.4 = off|computer.5 = off|"
-  "position 0 gives all back|computer.2 = easy|computer.5 = hard||Space|computer.2 = off|computer.5 = off|computer.0 = off|computer.1 = off|computer.3 = off|computer.4 = off|"
+  "second colour hard|-|Right Right Right Space Space Space|computer.1 = hard|"
+  "either column of a colour|-|Right Space Right Space|computer.0 = normal|"
+  "position 0 gives all back|computer.2 = easy|computer.5 = hard||Space|computer.2 = off|computer.5 = off|"
   "unchanged file untouched|# mine|computer.4 = normal||Left Left Space Space Space Space|# mine|computer.4 = normal|"
-  "wraps to the last colour|-|Left Space|computer.0 = off|computer.1 = off|computer.2 = off|computer.3 = off|computer.4 = off|computer.5 = easy|"
+  "wraps to the last colour|-|Left Space|computer.5 = easy|"
+  "another colour beside a kept one|computer.4 = normal||Right Space|computer.4 = normal|computer.0 = easy|"
 )
 
 for c in "${cases[@]}"; do
