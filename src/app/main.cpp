@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "app/cli.h"
@@ -15,24 +16,12 @@
 #include "platform/sdl/sdlplatform.h"
 #include "session/viewer.h"
 
-int main(int argc, char** argv) {
-    const zr::CommandLine c = zr::parsecommandline(argc, argv);
-    if (!c.error.empty()) {
-        std::fprintf(stderr, "zr: %s\n%s", c.error.c_str(), zr::usagetext().c_str());
-        return 2;
-    }
-    if (c.help || c.version) {
-        std::fputs(c.help ? zr::usagetext().c_str() : zr::versiontext().c_str(), stdout);
-        return 0;
-    }
-    // A recording carries all it shows: no game folder is entered or read.
-    if (!c.replay.empty()) {
-        zr::setPlatform(zr::sdlplatform());
-        return zr::watchreplay(c.replay);
-    }
-    // Started in a game folder, the game plays there as it always did; else in the player's
-    // own folder, brought up to date with the installed data.
-    std::string dir = c.dir;
+namespace {
+
+// Enters the game folder: DIR when given; else the folder started in when it is one; else the
+// player's own folder, brought up to date with the installed data. 0, or the exit status after
+// the reason has been said on standard error.
+int entergamefolder(std::string dir) {
     if (dir.empty() && !zr::isgamefolder(".")) {
         dir = zr::defaultgamefolder();
         std::string error;
@@ -51,6 +40,33 @@ int main(int argc, char** argv) {
                      zr::excerpt(dir, 200).c_str(), std::strerror(errno));
         return 2;
     }
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const zr::CommandLine c = zr::parsecommandline(argc, argv);
+    if (!c.error.empty()) {
+        std::fprintf(stderr, "zr: %s\n%s", c.error.c_str(), zr::usagetext().c_str());
+        return 2;
+    }
+    if (c.help || c.version) {
+        std::fputs(c.help ? zr::usagetext().c_str() : zr::versiontext().c_str(), stdout);
+        return 0;
+    }
+    // A recording carries all it shows: nothing of the game folder is read. It is entered all the
+    // same, so that PrintScreen's pictures go to its shots/ as in a game (without one they go
+    // where the game was started, unless DIR was named); the recording's name is taken from
+    // where the game was started.
+    if (!c.replay.empty()) {
+        std::error_code failed;
+        const std::filesystem::path replay = std::filesystem::absolute(c.replay, failed);
+        if (const int status = entergamefolder(c.dir); status != 0 && !c.dir.empty()) return status;
+        zr::setPlatform(zr::sdlplatform());
+        return zr::watchreplay(failed ? c.replay : replay.string());
+    }
+    if (const int status = entergamefolder(c.dir); status != 0) return status;
     // A network game asked for in the game folder's options file, unless the command line said.
     zr::RunSetup setup;
     setup.net = c.net;
