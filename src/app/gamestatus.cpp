@@ -8,6 +8,10 @@ void fillstatus(const MenuState& menu, const BattleState& battle, StatusScreen s
     s = Status{};
     s.screen = screen;
     s.panel = static_cast<StatusPanel>(menu.caseencours % 4);
+    if (menu.asking >= 0) {
+        s.asking = menu.asking;
+        s.askcursor = static_cast<uint8_t>(menu.keyx + 1);
+    }
     const Settings& set = menu.set;
     int rows = 0;
     for (int team = 0; team < 6; ++team) {

@@ -22,6 +22,7 @@ struct MenuState {
     int16_t peoplex = 0;         // people panel: position 0..12
     ComputerChoice computer;     // people panel: the colours the computer steers, and how well
     int16_t keyx = 0;            // key panel: the cursor whose keys a Space defines
+    int8_t asking = -1;          // key panel: the key a definition waits for (0 up .. 4 centre)
     uint8_t caseencours = 0;     // the panel that holds the keyboard; the menu resumes there
     MapList maps;                // map panel: the folder's maps as last listed
     // The random states the set-up screen's letters and colour band took their noise from when

@@ -104,6 +104,7 @@ void definekeys(Menus& m, KEYSET& keys) {
     bool whole = true;
     for (const Ask& ask : asks) {
         m.draw().keycrossbox(ask.box, MENULIT);
+        m.st.asking = static_cast<int8_t>(&ask - asks);
         given.*ask.field = firstkey(m.keys);
         m.draw().keycrossbox(ask.box, MENULINE);
         if (platform().closing()) {
@@ -111,6 +112,7 @@ void definekeys(Menus& m, KEYSET& keys) {
             break;
         }
     }
+    m.st.asking = -1;
     leavescanmode(m.keys);
     if (whole) keys = given;
 }

@@ -88,7 +88,7 @@ int Status::winner() const {
 
 bool operator==(const Status& a, const Status& b) {
     if (a.screen != b.screen || a.panel != b.panel || a.oneteam != b.oneteam ||
-        a.ncursors != b.ncursors)
+        a.asking != b.asking || a.askcursor != b.askcursor || a.ncursors != b.ncursors)
         return false;
     for (int i = 0; i < a.ncursors; ++i) {
         const StatusCursor &x = a.cursors[i], &y = b.cursors[i];
@@ -148,6 +148,11 @@ const char* panelkeys(StatusPanel panel) {
     return "";
 }
 
+const char* controlname(int control) {
+    static constexpr const char* names[STATUSCONTROLS] = {"up", "right", "down", "left", "centre"};
+    return control >= 0 && control < STATUSCONTROLS ? names[control] : "?";
+}
+
 void statustitle(const Status& s, char* out, size_t size) {
     Line line{out, size};
     if (size > 0) out[0] = '\0';
@@ -181,6 +186,18 @@ void statustitle(const Status& s, char* out, size_t size) {
             line.add("zr - ");
             line.add(panelname(s.panel));
             line.add(": ");
+            // While a definition waits, every key is taken as the cursor's: the panel's own
+            // keys, Tab, Enter and Escape do nothing then.
+            if (s.asking >= 0) {
+                const char letter[2] = {static_cast<char>('A' + (s.askcursor - 1) % 26), '\0'};
+                line.add("press cursor ");
+                line.add(letter);
+                line.add("'s ");
+                line.add(controlname(s.asking));
+                line.add(" key (any key will do)");
+                addpads(line, s);
+                return;
+            }
             line.add(panelkeys(s.panel));
             line.add(", Tab next panel");
             if (s.oneteam) {

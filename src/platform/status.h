@@ -29,6 +29,10 @@ struct Status {
     StatusPanel panel = StatusPanel::Cursors;
     // Every cursor stands in one team row (or none is placed): Enter and Escape do nothing.
     bool oneteam = false;
+    // The keys panel defining cursor `askcursor`'s keys (1..26: A..Z): the control whose key it
+    // waits for, 0..4 in the order up, right, down, left, centre; -1 when it is not.
+    int8_t asking = -1;
+    uint8_t askcursor = 0;
     uint8_t ncursors = 0;
     StatusCursor cursors[STATUSCURSORS];
     // In a battle: the men of each colour, and which colours have cursors in it.
@@ -64,6 +68,8 @@ void controlnames(const StatusCursor& cursor, const char* (&names)[STATUSCONTROL
 void statustitle(const Status& status, char* out, size_t size);
 // The keys of the active set-up panel, for people ("arrows move, A-Z place, ...").
 const char* panelkeys(StatusPanel panel);
+// The control a key definition waits for: "up", "right", "down", "left", "centre".
+const char* controlname(int control);
 const char* panelname(StatusPanel panel);
 
 }  // namespace zr

@@ -59,6 +59,31 @@ TEST(GameStatus, TitlesOfTheSetUpPanels) {
     }
 }
 
+// While a definition waits for a key, every key is the cursor's: the title asks for the one it
+// waits for, and no longer offers the panel's keys, Tab, Enter or Escape.
+TEST(GameStatus, KeyDefinitionAsksForEachKeyInTurn) {
+    Screenful g;
+    g.place(1, 0, 0);
+    g.place(2, 1, 1);
+    g.menu.caseencours = 3;
+    g.menu.keyx = 1;
+    const char* wants[] = {"zr - Keys: press cursor B's up key (any key will do)",
+                           "zr - Keys: press cursor B's right key (any key will do)",
+                           "zr - Keys: press cursor B's down key (any key will do)",
+                           "zr - Keys: press cursor B's left key (any key will do)",
+                           "zr - Keys: press cursor B's centre key (any key will do)"};
+    Status before = g.fill(StatusScreen::Setup);
+    for (int8_t control = 0; control < 5; ++control) {
+        g.menu.asking = control;
+        const Status s = g.fill(StatusScreen::Setup);
+        EXPECT_EQ(title(s), wants[control]);
+        EXPECT_FALSE(s == before) << "the window would keep the title of the key before";
+        before = s;
+    }
+    g.menu.asking = -1;
+    EXPECT_TRUE(title(g.fill(StatusScreen::Setup)).starts_with("zr - Keys: arrows or A-Z"));
+}
+
 TEST(GameStatus, OneTeamRowSaysWhyEnterAndEscapeDoNothing) {
     Screenful g;
     struct Case {

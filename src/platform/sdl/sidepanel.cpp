@@ -182,6 +182,18 @@ void setupcursors(const Status& s, Writer& out, const uint32_t (&palette)[STATUS
 void setupkeys(const Status& s, Writer& out) {
     out.line(panelname(s.panel), HEADING);
     out.gap();
+    if (s.asking >= 0) {
+        const char letter[2] = {static_cast<char>('A' + (s.askcursor - 1) % 26), '\0'};
+        out.text("Press cursor ", TEXT);
+        out.text(letter, TEXT);
+        out.text("'s", TEXT);
+        out.newline();
+        out.text(controlname(s.asking), TEXT);
+        out.text(" key", TEXT);
+        out.newline();
+        out.line("(any key will do)", TEXT);
+        return;
+    }
     out.line(panelkeys(s.panel), TEXT);
     out.line("Tab next panel", TEXT);
     out.gap();
