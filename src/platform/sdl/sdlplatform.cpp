@@ -430,8 +430,10 @@ private:
 
     void keydown(const SDL_KeyboardEvent& key) {
         SDL_Scancode sc = key.keysym.scancode;
-        // F11 is also an ordinary key for the game: it may steer a cursor.
-        if (sc == SDL_SCANCODE_F11 && !key.repeat) togglefullscreen();
+        // F11 is also an ordinary key for the game: it may steer a cursor. Where it does, or is
+        // being given to one, it is the cursor's alone: a window that flipped at every press
+        // would be no way to steer.
+        if (sc == SDL_SCANCODE_F11 && !key.repeat && !f11taken()) togglefullscreen();
         if (scan_) {
             taps_.event(sc, true);  // a held key repeats its make code, as the keyboard does
             return;
@@ -440,6 +442,23 @@ private:
         const Set1Key k = set1key(sc);
         int n = nontypingcodes(k.code, k.extended, (key.keysym.mod & KMOD_NUM) != 0, codes);
         for (int i = 0; i < n; ++i) console_.push(codes[i]);
+    }
+
+    // Whether F11 is a cursor's key in the battle shown, or the key a definition waits for.
+    bool f11taken() {
+        laststatus_ = nowns() - STATUSEVERYNS;  // as the game stands now, not up to a look ago
+        refreshstatus();
+        if (status_.asking >= 0) return true;
+        if (status_.screen != StatusScreen::Battle) return false;
+        constexpr uint8_t F11CODE = 0x57;  // its set-1 make code, as the settings keep it
+        for (int i = 0; i < status_.ncursors; ++i) {
+            const StatusCursor& c = status_.cursors[i];
+            if (status_.computer[c.colour] != 0)
+                continue;  // the computer steers it: keys do nothing
+            for (uint8_t k : c.keys)
+                if (k == F11CODE) return true;
+        }
+        return false;
     }
 
     // The tap separator's keys: SDL's scan codes, then the pads' codes after them.
