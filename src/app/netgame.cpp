@@ -414,7 +414,7 @@ int joingame(Game& g, const NetSetup& setup) {
     init320200(g.vga);
     for (int16_t i = 0; i < 4; ++i) g.vga.erasepage(i);
     g.vga.setpage(3);
-    loaddecor(g.vga.VIO_SEG(), g.pal);
+    if (!loaddecor(g.vga.VIO_SEG(), g.pal)) reportnobackdrop();
     const std::string where = setup.address + ":" + std::to_string(setup.port);
     net::Joiner j;
     std::string why, last;

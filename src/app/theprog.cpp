@@ -34,6 +34,11 @@ constexpr int STATUSNOMEMORY = 1, STATUSNOSETTINGS = 3, STATUSNOMAP = 4, STATUSN
 
 }  // namespace
 
+void reportnobackdrop() {
+    std::fputs("zr: zrpic.pcx cannot be read: the set-up screen goes without its backdrop\n",
+               stderr);
+}
+
 void farewell() {
     // Back in text mode the console would be cleared here; our standard output is a plain stream
     // and gets the farewell line alone, no control codes.
@@ -169,7 +174,7 @@ int theprog(Game& g) {
     g.battle.frame = 4;
 
     g.vga.setpage(3);
-    loaddecor(g.vga.VIO_SEG(), g.pal);
+    if (!loaddecor(g.vga.VIO_SEG(), g.pal)) reportnobackdrop();
     setpalpic(g.vga, g.pal);
     flip(g, 3);
     g.vga.setpage(1);

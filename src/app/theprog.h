@@ -21,6 +21,8 @@ struct RunSetup {
 
 // The line the game leaves on standard output.
 void farewell();
+// Says on standard error that the backdrop could not be read and the game goes on without it.
+void reportnobackdrop();
 // The window's options of the port options file.
 WindowOptions readwindow(const PortOptions& options);
 

@@ -175,17 +175,18 @@ void chargepcx(const char* fichier, uint8_t* page) {
         std::memset(page, 0, PAGESIZE);  // a picture that cannot be read shows as blank
 }
 
-void loaddecor(uint8_t* page, Palettes& pal) {
+bool loaddecor(uint8_t* page, Palettes& pal) {
     const char* name = "zrpic.pcx";
     PcxFile pcx;
     if (!readpcx(name, pcx)) {
         std::memset(pal.colorpic, 0, sizeof pal.colorpic);
         std::memset(page, 0, PAGESIZE);
-        return;
+        return false;
     }
     for (int i = 0; i < 256; ++i)
         for (int c = 0; c < 3; ++c) pal.colorpic[i].RGB[c] = uint8_t(pcx.palette[3 * i + c] >> 2);
     decode(pcx, page);
+    return true;
 }
 
 // Loads a map read whole into pcx (see chargetab).

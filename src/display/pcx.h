@@ -11,8 +11,9 @@ namespace zr {
 
 // The picture decoded into `page`; a file that cannot be read gives a blank page.
 void chargepcx(const char* fichier, uint8_t* page);
-// The backdrop "zrpic.pcx" into `page`, its palette into colorpic.
-void loaddecor(uint8_t* page, Palettes& pal);
+// The backdrop "zrpic.pcx" into `page`, its palette into colorpic. False when the file cannot be
+// read: the page and the colours are then black.
+bool loaddecor(uint8_t* page, Palettes& pal);
 // The map into the battle's squares and geometry and its colours into colortab 32..63, decoding
 // through `scratch` (a page). False when the file is not a valid map; nothing else changes then.
 bool chargetab(const char* fichier, uint8_t* scratch, Palettes& pal, BattleState& s);

@@ -95,7 +95,7 @@ TEST_F(Loading, ABackdropThatCannotBeReadLeavesABlankPageAndBlackColours) {
     test::fs::current_path(dir.path);
     page.assign(PAGESIZE, 9);
     std::memset(pal.colorpic, 9, sizeof pal.colorpic);
-    loaddecor(page.data(), pal);  // no zrpic.pcx here
+    EXPECT_FALSE(loaddecor(page.data(), pal));  // no zrpic.pcx here
     EXPECT_EQ(page, std::vector<uint8_t>(PAGESIZE, 0));
     for (int i = 0; i < 256; ++i)
         ASSERT_EQ(pal.colorpic[i].Rouge | pal.colorpic[i].Vert | pal.colorpic[i].Bleu, 0);

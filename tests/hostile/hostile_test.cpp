@@ -302,33 +302,46 @@ TEST(HostileFolder, NoMapAtAllIsRefusedBeforeTheSettingsAreTouched) {
     EXPECT_EQ(f.get("zrset.dat"), twoplayers());
 }
 
-// A backdrop that cannot be read leaves a blank picture; the game goes on.
+// A backdrop that cannot be read leaves a blank picture, and the player is told; one that is cut
+// short is decoded as far as it goes, as any picture. The game goes on.
 TEST(HostileFolder, BackdropMissingTruncatedOrFifoTheGameGoesOn) {
-    const std::vector<std::pair<const char*, std::function<void(const GameFolder&)>>> cases = {
-        {"missing", [](const GameFolder& f) { unlink((f / "zrpic.pcx").c_str()); }},
+    struct Case {
+        const char* name;
+        std::function<void(const GameFolder&)> make;
+        bool told;
+    };
+    const std::vector<Case> cases = {
+        {"missing", [](const GameFolder& f) { unlink((f / "zrpic.pcx").c_str()); }, true},
         {"truncated",
          [](const GameFolder& f) {
              const Bytes b = backdrop();
              f.put("zrpic.pcx", Bytes(b.begin(), b.begin() + 1000));
-         }},
-        {"short of its palette", [](const GameFolder& f) { f.put("zrpic.pcx", Bytes(300, 0xC5)); }},
+         },
+         false},
+        // No picture's header: nothing of it is read.
+        {"short of its palette", [](const GameFolder& f) { f.put("zrpic.pcx", Bytes(300, 0xC5)); },
+         true},
         {"fifo",
          [](const GameFolder& f) {
              unlink((f / "zrpic.pcx").c_str());
              fifo(f, "zrpic.pcx");
-         }},
+         },
+         true},
         {"directory",
          [](const GameFolder& f) {
              unlink((f / "zrpic.pcx").c_str());
              mkdir((f / "zrpic.pcx").c_str(), 0755);
-         }},
+         },
+         true},
     };
-    for (const auto& [name, make] : cases) {
-        SCOPED_TRACE(name);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         GameFolder f;
         f.standard();
-        make(f);
-        expectend(headless(f, play), 0);
+        c.make(f);
+        const Outcome o = headless(f, play);
+        expectend(o, 0);
+        EXPECT_EQ(o.err.find("zrpic.pcx cannot be read") != std::string::npos, c.told) << o.err;
         EXPECT_EQ(f.get("zrset.dat"), twoplayers());
     }
 }
