@@ -206,6 +206,7 @@ std::string parseoptions(int argc, const char* const* argv, Options& out) {
             continue;
         }
         if (arg.size() < 2 || arg.substr(0, 2) != "--") {
+            if (arg.empty()) return "an empty name for the MAP";
             if (!out.map.empty())
                 return "more than one MAP: '" + out.map + "' and '" + std::string(arg) + "'";
             out.map = arg;
@@ -220,6 +221,8 @@ std::string parseoptions(int argc, const char* const* argv, Options& out) {
         }
         if (a + 1 >= argc) return std::string(arg) + " wants a value";
         const std::string_view value = argv[++a];
+        // No option takes an empty value: given so, it is never taken for the option left out.
+        if (value.empty()) return std::string(arg) + " wants a value, not an empty one";
         std::string error;
         int64_t n = 0;
         if (arg == "--cursor") {
