@@ -40,7 +40,8 @@ const char* const USAGE =
     "                        and length come from the host\n"
     "  --cursors L,...       the cursors this joined machine steers\n"
     "  --ready FILE          write the port there once the host listens\n"
-    "  --record FILE         record the network battle there (docs/replays.md)\n"
+    "  --record FILE         record the network battle there (docs/replays.md); refused\n"
+    "                        without --host or --join\n"
     "  --realtime            play at the game's 70 frames a second, not as fast as inputs come\n"
     "  --dropped-to-computer a dropped machine's colours go to the computer at normal level\n"
     "  --perturb F           (tests) alter this machine's battle after frame F\n"
@@ -252,6 +253,8 @@ std::string parseoptions(int argc, const char* const* argv, Options& out) {
         if (!error.empty()) return error;
     }
     if (out.net.any()) return checknet(out, anycursor);
+    // A local battle has no recording: the tool's output is its counts and files.
+    if (!out.net.record.empty()) return "--record is for network battles (--host or --join)";
     if (out.map.empty()) return "no MAP given";
     if (!anycursor) return "no --cursor given: a battle needs at least one";
     if (out.untilwon >= 0 && out.frames != 0) return "--frames and --until-won exclude each other";
