@@ -47,6 +47,9 @@ CommandLine parsecommandline(int argc, const char* const* argv) {
             c.error = "unknown option '" + excerpt(arg) + "'";
         } else if (o->value && i + 1 >= argc) {
             c.error = arg + " needs " + o->value;
+        } else if (o->value && argv[i + 1][0] == '\0') {
+            // Given, yet naming nothing: never taken for the option left out.
+            c.error = arg + " needs " + o->value + ", not an empty name";
         } else {
             o->take(c, o->value ? argv[++i] : "");
         }

@@ -12,6 +12,7 @@ namespace zr {
 struct CommandLine {
     bool help = false;
     bool version = false;
+    // Empty when not given: an empty value is refused.
     std::string dir;     // --dir DIR: the game folder
     std::string replay;  // --replay FILE: show a recorded battle instead of playing
     NetSetup net;        // --host, --join, --cursors, --delay: a network game

@@ -122,7 +122,8 @@ std::string shippeddata() {
 
 bool isgamefolder(const std::string& folder) { return exists(folder + "/zrset.dat"); }
 
-bool fillgamefolder(const std::string& shipped, const std::string& folder, std::string& error) {
+bool fillgamefolder(const std::string& shipped, const std::string& folder, std::string& error,
+                    std::vector<std::string>& skipped) {
     if (!makefolders(folder, error)) return false;
     const std::string manifestpath = folder + "/" + MANIFEST;
     std::map<std::string, uint64_t> manifest = readmanifest(manifestpath);
@@ -139,7 +140,12 @@ bool fillgamefolder(const std::string& shipped, const std::string& folder, std::
             const ReadResult mine = readfile(target, SHIPPEDLIMIT);
             if (!mine.ok || fingerprint(mine.bytes) != noted->second) continue;
         }
-        if (!replacefile(target, source.bytes, &error)) return false;
+        // Not noted as brought: the next start tries again.
+        std::string why;
+        if (!replacefile(target, source.bytes, &why)) {
+            skipped.push_back(why);
+            continue;
+        }
         manifest[name] = fresh;
         changed = true;
     }
@@ -150,7 +156,11 @@ bool fillgamefolder(const std::string& shipped, const std::string& folder, std::
         std::snprintf(hex, sizeof hex, "%016llx ", static_cast<unsigned long long>(h));
         text += hex + name + "\n";
     }
-    return replacefile(manifestpath, text.data(), text.size(), &error);
+    // Without the note the next start takes the files brought now for the player's own and
+    // leaves them as they are: a lost update, never a lost file.
+    std::string why;
+    if (!replacefile(manifestpath, text.data(), text.size(), &why)) skipped.push_back(why);
+    return true;
 }
 
 }  // namespace zr

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace zr {
 
@@ -16,9 +17,12 @@ std::string shippeddata();
 
 // Makes `folder` (and its parents) and brings the shipped files into it: a file it lacks is
 // copied; a file still as it was shipped is brought up to date; a file the player changed is
-// never touched. What was shipped is noted in the folder's `.shipped`. False, with one line in
-// `error`, when the folder cannot be made or a file cannot be written.
-bool fillgamefolder(const std::string& shipped, const std::string& folder, std::string& error);
+// never touched. What was shipped is noted in the folder's `.shipped`. A file that cannot be
+// written is skipped, with one line in `skipped`, and the others are brought all the same:
+// whether the folder is playable is for the game to find. False, with one line in `error`,
+// only when the folder cannot be made.
+bool fillgamefolder(const std::string& shipped, const std::string& folder, std::string& error,
+                    std::vector<std::string>& skipped);
 
 // True when `folder` is already a game folder (it holds settings), as in the original, where the
 // game played in the folder it was started from.

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "app/cli.h"
 #include "app/gamefolder.h"
@@ -30,7 +31,12 @@ int entergamefolder(std::string dir) {
                        stderr);
             return 2;
         }
-        if (!zr::fillgamefolder(zr::shippeddata(), dir, error)) {
+        // A folder some files could not be brought into may play all the same: the game ends
+        // with its own status when it finds no settings or no map there.
+        std::vector<std::string> skipped;
+        const bool made = zr::fillgamefolder(zr::shippeddata(), dir, error, skipped);
+        for (const std::string& s : skipped) std::fprintf(stderr, "zr: %s\n", s.c_str());
+        if (!made) {
             std::fprintf(stderr, "zr: %s\n", error.c_str());
             return 2;
         }

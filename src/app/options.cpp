@@ -125,7 +125,12 @@ PortOptions PortOptions::read(const std::string& path, std::vector<std::string>&
     ReadResult r = readfile(path, OPTIONSLIMIT);
     if (!r.ok) {
         warnings.push_back(r.error);
-        return PortOptions(known);
+        PortOptions unread(known);
+        // Only where nothing is found at the end of the path (a link that leads nowhere, a file
+        // gone meanwhile) may a write make the file anew; anything else holds what we could not
+        // read.
+        if (::stat(path.c_str(), &st) == 0 || errno != ENOENT) unread.unread_ = r.error;
+        return unread;
     }
     return parse(std::string_view(reinterpret_cast<const char*>(r.bytes.data()), r.bytes.size()),
                  warnings, known);
@@ -176,6 +181,10 @@ std::string PortOptions::text() const {
 }
 
 bool PortOptions::write(const std::string& path, std::string* error) const {
+    if (!unread_.empty()) {
+        if (error) *error = excerpt(path, 200) + " is not written over, as it could not be read";
+        return false;
+    }
     const std::string t = text();
     return replacefile(path, t.data(), t.size(), error);
 }

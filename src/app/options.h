@@ -31,7 +31,8 @@ public:
     explicit PortOptions(const std::vector<OptionRule>& known = knownoptions()) : known_(&known) {}
 
     // Reads `path`; a missing file is an empty set of options. Problems (an unreadable or oversized
-    // file, unknown names, bad values) are appended to `warnings`, one line each.
+    // file, unknown names, bad values) are appended to `warnings`, one line each. A file that
+    // exists but could not be read gives empty options that are never written over it.
     static PortOptions read(const std::string& path, std::vector<std::string>& warnings,
                             const std::vector<OptionRule>& known = knownoptions());
     // Parses the text of a file, as read() does.
@@ -50,7 +51,11 @@ public:
 
     // The file's text as it would be written.
     std::string text() const;
+    // False, writing nothing, when these options stand for a file that could not be read: its
+    // contents are not here to be kept.
     bool write(const std::string& path, std::string* error) const;
+    // Why the file could not be read, or empty.
+    const std::string& unread() const { return unread_; }
 
 private:
     const OptionRule* rule(std::string_view name) const;
@@ -62,6 +67,7 @@ private:
     };
     const std::vector<OptionRule>* known_;
     std::vector<Line> lines_;
+    std::string unread_;
 };
 
 }  // namespace zr

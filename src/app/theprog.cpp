@@ -66,13 +66,23 @@ ComputerChoice readcomputer(const PortOptions& options) {
 
 // The people panel's choice back into the options file, which is written only when it changed
 // and then only in the colours that changed: a game where nobody chose the computer leaves no
-// file behind, and a file names no colour its player never touched.
-void keepcomputer(PortOptions& options, const ComputerChoice& choice) {
+// file behind, and a file names no colour its player never touched. A file that could not be
+// read is left as it is; the choice then holds for this run, and the player hears so once.
+void keepcomputer(PortOptions& options, const ComputerChoice& choice, bool& toldunkept) {
     const ComputerChoice kept = readcomputer(options);
     if (kept == choice) return;
     for (int colour = 0; colour < 6; ++colour)
         if (kept.level[colour] != choice.level[colour])
             options.set(computeroption(colour), levelname(choice.level[colour]));
+    if (!options.unread().empty()) {
+        if (!toldunkept)
+            std::fprintf(stderr,
+                         "zr: the computer's colours hold for this run only: %s is not written "
+                         "over, as it could not be read (%s)\n",
+                         OPTIONSNAME, options.unread().c_str());
+        toldunkept = true;
+        return;
+    }
     std::string error;
     if (!options.write(OPTIONSNAME, &error)) std::fprintf(stderr, "zr: %s\n", error.c_str());
 }
@@ -196,11 +206,12 @@ int theprog(Game& g) {
     status.screen = StatusScreen::Setup;
     g.status = &status;
     platform().setStatusSource(g.net ? g.net->status(status, g) : &status);
+    bool toldunkept = false;
     for (;;) {
         g.vga.setpage(2);
         flip(g, 2);
         const int16_t leave = choixduroi(menus);
-        if (leave != LEAVECLOSED) keepcomputer(options, g.menu.computer);
+        if (leave != LEAVECLOSED) keepcomputer(options, g.menu.computer, toldunkept);
         if (leave != LEAVEPLAY) break;
         if (battle(g) != BattleEnd::Enter) break;
     }

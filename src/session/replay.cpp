@@ -134,7 +134,8 @@ bool decodereplay(const uint8_t* p, size_t n, Replay& out, std::string& error) {
 }
 
 bool readreplay(const std::string& path, Replay& out, std::string& error) {
-    ReadResult file = readfile(path, MAXREPLAYBYTES + 1);
+    // The reader's own limit is the format's: its message then names the limit itself.
+    ReadResult file = readfile(path, MAXREPLAYBYTES);
     if (!file.ok) return fail(error, file.error);
     if (!decodereplay(file.bytes.data(), file.bytes.size(), out, error)) {
         error = excerpt(path, 200) + ": " + error;

@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "tempdir.h"
 
@@ -28,13 +30,15 @@ protected:
     }
     bool fill() {
         error.clear();
-        return fillgamefolder(shipped, folder, error);
+        skipped.clear();
+        return fillgamefolder(shipped, folder, error, skipped);
     }
 
     const test::TempDir made;
     const fs::path& root = made.path;
     const fs::path shipped = root / "share", folder = root / "home" / ".local" / "share" / "zr";
     std::string error;
+    std::vector<std::string> skipped;
 };
 
 TEST_F(GameFolder, FirstStartCopiesEverythingShipped) {
@@ -78,6 +82,34 @@ TEST_F(GameFolder, LaterStartsAddAndUpdateButNeverOverwriteThePlayersFiles) {
     // And once more with nothing new: nothing moves, the player's files still stand.
     ASSERT_TRUE(fill()) << error;
     for (const Case& c : cases) EXPECT_EQ(get(folder / c.name), c.content) << c.name;
+}
+
+TEST_F(GameFolder, AFileThatCannotBeWrittenIsSkippedAndTheRestBroughtAndNoted) {
+    put(shipped / "zrtab01.pcx", "map one");
+    put(shipped / "zrtab02.pcx", "map two");
+    put(shipped / "zrset.dat", "settings");
+    ASSERT_TRUE(fill()) << error;
+    // Map one is still as shipped, but made read-only; the next version changes both maps and
+    // adds a third.
+    fs::permissions(folder / "zrtab01.pcx", fs::perms::owner_write | fs::perms::group_write,
+                    fs::perm_options::remove);
+    put(shipped / "zrtab01.pcx", "map one, better");
+    put(shipped / "zrtab02.pcx", "map two, better");
+    put(shipped / "zrtab03.pcx", "map three");
+    ASSERT_TRUE(fill()) << error;
+    ASSERT_EQ(skipped.size(), 1u);
+    EXPECT_NE(skipped[0].find("zrtab01.pcx: it is read-only"), std::string::npos) << skipped[0];
+    EXPECT_EQ(get(folder / "zrtab01.pcx"), "map one");
+    EXPECT_EQ(get(folder / "zrtab02.pcx"), "map two, better");
+    EXPECT_EQ(get(folder / "zrtab03.pcx"), "map three");
+    // The note holds what was brought, and map one as it still is: once it may be written, a
+    // later start brings both up to date.
+    fs::permissions(folder / "zrtab01.pcx", fs::perms::owner_write, fs::perm_options::add);
+    put(shipped / "zrtab02.pcx", "map two, best");
+    ASSERT_TRUE(fill()) << error;
+    EXPECT_TRUE(skipped.empty()) << skipped[0];
+    EXPECT_EQ(get(folder / "zrtab01.pcx"), "map one, better");
+    EXPECT_EQ(get(folder / "zrtab02.pcx"), "map two, best");
 }
 
 TEST_F(GameFolder, AFolderThatCannotBeMadeIsAnError) {

@@ -91,8 +91,22 @@ TEST(PortOptions, FilesMissingUnreadableAndTooLarge) {
 
     std::ofstream(dir / "big.cfg") << std::string(OPTIONSLIMIT + 1, '#');
     warnings.clear();
-    PortOptions::read(dir / "big.cfg", warnings, known);
+    PortOptions big = PortOptions::read(dir / "big.cfg", warnings, known);
     EXPECT_EQ(warnings.size(), 1u);
+    // What could not be read is not here to be kept: the file is never written over.
+    EXPECT_EQ(big.unread(), warnings[0]);
+    ASSERT_TRUE(big.set("status.panel", "yes"));
+    std::string refused;
+    EXPECT_FALSE(big.write(dir / "big.cfg", &refused));
+    EXPECT_NE(refused.find("not written over"), std::string::npos) << refused;
+    EXPECT_EQ(std::filesystem::file_size(dir / "big.cfg"), OPTIONSLIMIT + 1);
+    // A link that leads nowhere holds nothing: the file at its end may be made.
+    std::filesystem::create_symlink(dir / "made.cfg", dir / "link.cfg");
+    PortOptions dangling = PortOptions::read(dir / "link.cfg", warnings, known);
+    EXPECT_EQ(dangling.unread(), "");
+    ASSERT_TRUE(dangling.set("status.panel", "yes"));
+    EXPECT_TRUE(dangling.write(dir / "link.cfg", &refused)) << refused;
+    EXPECT_TRUE(std::filesystem::exists(dir / "made.cfg"));
 
     PortOptions written = PortOptions::parse("# kept\n", warnings, known);
     written.set("status.panel", "yes");

@@ -165,6 +165,12 @@ TEST(HeadlessTool, MistakesAreRefusedBeforeTheGameStarts) {
         {"--fast " + folder + "/good.txt", "unknown option --fast"},
         {folder + "/good.txt " + folder + "/good.txt", "one script only"},
         {"--dir", "--dir needs a value"},
+        {"--dir '' " + folder + "/good.txt", "--dir needs a value, not an empty one"},
+        {"--shots '' " + folder + "/good.txt", "--shots needs a value, not an empty one"},
+        {"--record '' --dir " + folder + " " + folder + "/good.txt",
+         "--record needs a value, not an empty one"},
+        {"--seed '' " + folder + "/good.txt", "--seed"},
+        {"'' " + folder + "/good.txt", "an empty name for the script"},
     };
     for (const auto& [args, message] : cases) {
         const std::string err = (g.path.parent_path() / "tool.err").string();

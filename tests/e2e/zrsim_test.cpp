@@ -260,6 +260,7 @@ TEST_F(ZrSim, RefusesBadInputWithOneLine) {
         {m + " --cursor A,0,1,1 --colour 3", 2},
         {m + " --cursor A,0,1,1 --no-draw --page " + path("page"), 2},  // no page to write
         {m + " " + m + " --cursor A,0,1,1", 2},
+        {m + " --cursor A,0,1,1 --record " + path("rec.zrr"), 2},  // a network battle's only
         {m + " --cursor A,0,1,1 --keys " + path("nokeys"), 2},
         {m + " --cursor A,0,1,1 --keys " + badkeys, 2},
         {m + " --cursor A,0,1,1 --keys " + fewkeys, 2},

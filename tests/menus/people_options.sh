@@ -80,4 +80,34 @@ printf 'key Escape\n' >"$work/script"
 [ "$(wc -l <"$work/err")" -eq 1 ] || fail "bad line: stderr $(cat "$work/err")"
 grep -q "computer.1 takes off, easy, normal or hard, not genius" "$work/err" || fail "bad line: $(cat "$work/err")"
 [ "$(cat "$game/zr.cfg")" = $'computer.1 = genius\ncomputer.2 = hard' ] || fail "bad line: file rewritten"
-echo "people panel: ${#cases[@]} key sequences and a bad line as expected"
+# A file the game could not read is never written over: the choice holds for the run, and the
+# player is told once why it was not kept. Oversized, and one its owner may write but not read
+# (the superuser reads everything: the game then runs as nobody, who owns the folder).
+as=()
+[ "$(id -u)" -eq 0 ] && as=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+chmod 755 "$work"
+for why in oversized unreadable; do
+  rm -rf "$game"
+  mkdir -p "$game"
+  cp "$data"/zrtab01.pcx "$data"/zrpic.pcx "$data"/zrset.dat "$game"/
+  { echo "computer.3 = hard"; for ((n = 0; n < 2000; n++)); do echo "# a comment line, kept as it is, $n"; done; } >"$game/zr.cfg"
+  says="larger than 65536 bytes"
+  if [ $why = unreadable ]; then
+    printf 'computer.3 = hard\n' >"$game/zr.cfg"
+    chmod 0200 "$game/zr.cfg"
+    says="Permission denied"
+  fi
+  [ ${#as[@]} -gt 0 ] && chown -R 65534:65534 "$game"
+  cp "$game/zr.cfg" "$work/before"
+  # A choice kept at a battle's start and another at the end, each of which would write the
+  # file: one line about it all the same.
+  printf 'key Tab\nkey Right\nkey Space\nkey Enter\nframes 10\nkey Enter\nkey Space\nkey Escape\n' >"$work/script"
+  "${as[@]}" "$bin/zr-headless" --dir "$game" "$work/script" >"$work/out" 2>"$work/err" ||
+    fail "$why: zr-headless failed: $(cat "$work/err")"
+  cmp -s "$work/before" "$game/zr.cfg" || fail "$why: zr.cfg written over: $(head -c 200 "$game/zr.cfg")"
+  [ "$(grep -c "not written over" "$work/err")" -eq 1 ] || fail "$why: stderr $(cat "$work/err")"
+  grep -q "hold for this run only.*$says" "$work/err" || fail "$why: stderr $(cat "$work/err")"
+  [ "$(ls -A "$game" | wc -l)" -eq 4 ] || fail "$why: stray files: $(ls -A "$game")"
+done
+
+echo "people panel: ${#cases[@]} key sequences, a bad line and two unreadable files as expected"

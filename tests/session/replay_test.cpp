@@ -208,6 +208,13 @@ TEST(Replay, DamagedFilesAreRefusedWithOneLine) {
     ASSERT_TRUE(replacefile(dir.file("x.zrr"), cut(30), nullptr));
     EXPECT_FALSE(readreplay(dir.file("x.zrr"), out, error));
     EXPECT_NE(error.find("x.zrr: truncated"), std::string::npos) << error;
+    // One byte over the limit is told with the limit, not the limit plus one.
+    ASSERT_TRUE(replacefile(dir.file("big.zrr"), cut(30), nullptr));
+    std::filesystem::resize_file(dir.file("big.zrr"), MAXREPLAYBYTES + 1);
+    EXPECT_FALSE(readreplay(dir.file("big.zrr"), out, error));
+    EXPECT_NE(error.find("larger than " + std::to_string(MAXREPLAYBYTES) + " bytes"),
+              std::string::npos)
+        << error;
 }
 
 TEST(Replay, WriterKeepsAReadableFileAtEveryCheckpointAndAllocatesOnlyThere) {

@@ -103,6 +103,7 @@ std::string parseoptions(int argc, char** argv, Options& o) {
             continue;
         }
         if (arg.rfind("--", 0) != 0) {
+            if (arg.empty()) return "an empty name for a MAP";
             o.maps.push_back(arg);
             continue;
         }

@@ -35,6 +35,8 @@ int main(int argc, char** argv) {
         if (arg == "--dir" || arg == "--shots" || arg == "--seed" || arg == "--record") {
             if (a + 1 >= argc) return usage(arg + " needs a value");
             const std::string value = argv[++a];
+            // Given, yet naming nothing: never taken for the option left out.
+            if (value.empty()) return usage(arg + " needs a value, not an empty one");
             if (arg == "--dir") dir = value;
             if (arg == "--shots") shots = value;
             if (arg == "--record") record = value;
@@ -47,6 +49,8 @@ int main(int argc, char** argv) {
             }
         } else if (!arg.empty() && arg[0] == '-') {
             return usage("unknown option " + arg);
+        } else if (arg.empty()) {
+            return usage("an empty name for the script");
         } else if (scriptPath.empty()) {
             scriptPath = arg;
         } else {

@@ -7,8 +7,13 @@
 #include "textmap.h"
 
 int main(int argc, char** argv) {
+    const char* const usage = "usage: zr-mapmake INPUT.txt OUTPUT.pcx\n";
     if (argc != 3) {
-        std::cerr << "usage: zr-mapmake INPUT.txt OUTPUT.pcx\n";
+        std::cerr << usage;
+        return 2;
+    }
+    if (argv[1][0] == '\0' || argv[2][0] == '\0') {
+        std::cerr << "zr-mapmake: an empty file name\n" << usage;
         return 2;
     }
     const std::string input = argv[1], output = argv[2];

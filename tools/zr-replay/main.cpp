@@ -64,6 +64,7 @@ std::string parse(int argc, char** argv, Options& o) {
             continue;
         }
         if (arg.substr(0, 2) != "--") {
+            if (arg.empty()) return "an empty name for the recording";
             if (!o.file.empty()) return "one recording only";
             o.file = arg;
             continue;
@@ -73,6 +74,8 @@ std::string parse(int argc, char** argv, Options& o) {
             return "unknown option '" + excerpt(arg) + "'";
         if (a + 1 >= argc) return std::string(arg) + " wants a value";
         const std::string_view v = argv[++a];
+        // Given, yet naming nothing: never taken for the option left out.
+        if (v.empty()) return std::string(arg) + " wants a value, not an empty one";
         if (arg == "--gif") {
             o.gif = v;
         } else if (arg == "--from" && !number(v, 0, MAXREPLAYFRAMES, o.from)) {

@@ -40,7 +40,8 @@ const char* const USAGE =
     "                        and length come from the host\n"
     "  --cursors L,...       the cursors this joined machine steers\n"
     "  --ready FILE          write the port there once the host listens\n"
-    "  --record FILE         record the network battle there (docs/replays.md)\n"
+    "  --record FILE         record the network battle there (docs/replays.md); refused\n"
+    "                        without --host or --join\n"
     "  --realtime            play at the game's 70 frames a second, not as fast as inputs come\n"
     "  --dropped-to-computer a dropped machine's colours go to the computer at normal level\n"
     "  --perturb F           (tests) alter this machine's battle after frame F\n"
@@ -206,6 +207,7 @@ std::string parseoptions(int argc, const char* const* argv, Options& out) {
             continue;
         }
         if (arg.size() < 2 || arg.substr(0, 2) != "--") {
+            if (arg.empty()) return "an empty name for the MAP";
             if (!out.map.empty())
                 return "more than one MAP: '" + out.map + "' and '" + std::string(arg) + "'";
             out.map = arg;
@@ -220,6 +222,8 @@ std::string parseoptions(int argc, const char* const* argv, Options& out) {
         }
         if (a + 1 >= argc) return std::string(arg) + " wants a value";
         const std::string_view value = argv[++a];
+        // No option takes an empty value: given so, it is never taken for the option left out.
+        if (value.empty()) return std::string(arg) + " wants a value, not an empty one";
         std::string error;
         int64_t n = 0;
         if (arg == "--cursor") {
@@ -249,6 +253,8 @@ std::string parseoptions(int argc, const char* const* argv, Options& out) {
         if (!error.empty()) return error;
     }
     if (out.net.any()) return checknet(out, anycursor);
+    // A local battle has no recording: the tool's output is its counts and files.
+    if (!out.net.record.empty()) return "--record is for network battles (--host or --join)";
     if (out.map.empty()) return "no MAP given";
     if (!anycursor) return "no --cursor given: a battle needs at least one";
     if (out.untilwon >= 0 && out.frames != 0) return "--frames and --until-won exclude each other";

@@ -47,6 +47,7 @@ std::string parse(int argc, const char* const* argv, ReplayOptions& o) {
             return "with --replay: unknown option '" + excerpt(arg) + "'";
         if (a + 1 >= argc) return std::string(arg) + " wants a value";
         const std::string_view value = argv[++a];
+        if (value.empty()) return std::string(arg) + " wants a value, not an empty one";
         if (arg == "--replay") {
             o.file = value;
         } else if (arg == "--dump") {
