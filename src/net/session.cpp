@@ -394,10 +394,7 @@ void Host::receive(ENetPeer* peer, const uint8_t* data, size_t size) {
                     drop(seat, DropWhy::BadMessage);
                     return;
                 }
-                if (f >= next_ && !s.inputs.has(f)) {
-                    s.inputs.put(f, in);
-                    s.fed = nowms();
-                }
+                if (f >= next_ && !s.inputs.has(f)) s.inputs.put(f, in);
             }
             break;
         case Kind::Hashes:
@@ -454,11 +451,17 @@ void Host::pump(uint32_t waitms) {
     // only: one that answers and does not play stops it for everyone.
     const bool waiting = started_ && next_ != end_;
     for (int s = 1; s <= seats_; s++) {
-        const Seat& t = seat_[s];
+        Seat& t = seat_[s];
         if (!t.welcomed || t.left) continue;
+        // Counted from when the battle came to need them, not from its last inputs: a machine
+        // that waited for another's does not pay for that wait.
+        if (waiting && !t.inputs.has(next_) && t.waitframe != next_) {
+            t.waitframe = next_;
+            t.waitsince = now;
+        }
         if (now - t.heard > SILENCEMS)
             drop(s, DropWhy::Silent);
-        else if (waiting && !t.inputs.has(next_) && now - t.fed > SILENCEMS)
+        else if (waiting && !t.inputs.has(next_) && now - t.waitsince > SILENCEMS)
             drop(s, DropWhy::NoInputs);
     }
     // A battle waiting for one silent machine sends nothing to the others; without a ping they
@@ -510,11 +513,10 @@ void Host::start(const StartData& s) {
     takencolours_ = 0;
     own_.clear();
     sent_.clear();
-    const uint32_t now = nowms();
     for (Seat& t : seat_) {
         t.inputs.clear();
         t.done = false;
-        t.fed = now;
+        t.waitframe = NOBATTLE;
     }
     Message m;
     m.kind = Kind::Start;

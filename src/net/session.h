@@ -184,8 +184,9 @@ private:
         bool welcomed = false, left = false, done = false;
         bool hasview = false, hasmap = false;  // the set-up screen as last sent, and its map
         uint32_t cursors = 0;
-        uint32_t heard = 0;     // nowms() of the last packet
-        uint32_t fed = 0;       // nowms() of the last inputs the battle did not have yet
+        uint32_t heard = 0;      // nowms() of the last packet
+        uint32_t waitframe = 0;  // the frame the battle waits for its inputs of, since when
+        uint32_t waitsince = 0;
         uint32_t reported = 0;  // frames whose hashes it reported
         uint32_t rtt = 0;       // the last ping's round trip
         InputRing inputs;
