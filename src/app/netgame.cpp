@@ -28,11 +28,11 @@ namespace zr {
 
 namespace {
 
-// What the session has to say goes to standard error; the last line stays in the title.
-void tell(net::Notices& n, std::string& last) {
+// What the session has to say goes to standard error; the last line stays in the title a while.
+void tell(net::Notices& n, net::Headline& last) {
     for (const std::string& line : n.lines) {
         std::fprintf(stderr, "zr: %s\n", line.c_str());
-        last = line;
+        last.said(line, net::nowms());
     }
     n.lines.clear();
 }
@@ -80,10 +80,9 @@ class NetHostSession {
 public:
     net::Host h;
     NetSetup setup;
-    std::string last;            // the last thing the session told
+    net::Headline last;          // the last thing the session told
     uint32_t nextfirst = 0;      // the first frame of the next battle
     int delay = 0;               // of the battle under way or the last one
-    uint32_t rtt = 0;            // the slowest machine's round trip measured before it
     const Game* game = nullptr;  // whose set-up screen the joined machines see
     MapFile mapfile;             // the map file read last, and its bytes
     std::vector<uint8_t> map;
@@ -123,9 +122,11 @@ public:
     std::string note() const {
         std::string n = "host " + std::to_string(h.port()) + " code " + setup.code + ", " +
                         std::to_string(joined()) + " joined";
+        // The round trip as it is now (the slowest machine's), as a joined machine shows its own.
         if (h.inbattle())
-            n += ", round trip " + std::to_string(rtt) + " ms, delay " + std::to_string(delay);
-        if (!last.empty()) n += "; " + last;
+            n +=
+                ", round trip " + std::to_string(h.rttms()) + " ms, delay " + std::to_string(delay);
+        if (const std::string news = last.shown(net::nowms()); !news.empty()) n += "; " + news;
         return n;
     }
 
@@ -260,13 +261,13 @@ BattleEnd NetHost::play(Game& g, BattleStart start, const std::string& mapfile, 
     sd.battle = std::move(start);
     sd.first = s.nextfirst;
     const uint32_t rtt = s.joined() > 0 ? s.h.measure() : 0;
-    s.rtt = rtt;
     s.delay = s.setup.delay ? s.setup.delay : net::delayfor(rtt);
     sd.delay = uint8_t(s.delay);
     for (int i = 0; i < 26; i++)
         for (int m = 1; m < net::MAXMACHINES; m++)
             if (s.h.present(m) && (s.h.owned(m) >> i & 1)) sd.owner[i] = uint8_t(m);
     tell(s.h.notices, s.last);
+    s.last.turn();
     std::fprintf(stderr, "zr: battle with %d joined machine%s, round trip %u ms, delay %d frames\n",
                  s.joined(), s.joined() == 1 ? "" : "s", rtt, s.delay);
     s.h.start(sd);
@@ -275,10 +276,11 @@ BattleEnd NetHost::play(Game& g, BattleStart start, const std::string& mapfile, 
     const BattleEnd end = BattleLoop{g.battle, g.vga, frames, pacer, recording}.run();
     // The next battle's frames begin beyond anything still on its way from this one.
     s.nextfirst = s.h.nextframe() + net::WINDOW;
+    s.last.turn();
     if (frames.desync) {
         std::fprintf(stderr, "zr: desync: the battles differ first after frame %u\n",
                      s.h.desyncframe() - sd.first);
-        s.last = "desync: the session is over";
+        s.last.said("desync: the session is over", net::nowms());
     }
     if (end == BattleEnd::Enter)
         s.h.endbattle();
@@ -290,8 +292,10 @@ BattleEnd NetHost::play(Game& g, BattleStart start, const std::string& mapfile, 
 void NetHost::close() {
     if (closed_) return;
     closed_ = true;
-    s_->h.endbattle();
-    s_->h.quit(net::EndHow::HostLeft, s_->h.nextframe());
+    // The joined machines tell a battle's frame only when one was under way.
+    net::Host& h = s_->h;
+    h.quit(net::EndHow::HostLeft, h.inbattle() ? h.nextframe() : net::NOBATTLE);
+    h.endbattle();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -301,7 +305,7 @@ namespace {
 // A joined machine's window: the battle's men and cursors as on the host, and the session.
 class JoinStatus final : public StatusSource {
 public:
-    JoinStatus(const Game& g, const net::Joiner& j, const std::string& last, std::string where)
+    JoinStatus(const Game& g, const net::Joiner& j, const net::Headline& last, std::string where)
         : g_(g), j_(j), last_(last), where_(std::move(where)) {}
     StatusScreen screen = StatusScreen::None;
     bool joined = false;
@@ -309,6 +313,7 @@ public:
     void fill(Status& s) const override {
         fillstatus(g_.menu, g_.battle, screen, s);
         showtakeover(j_.takencolours(), s);
+        s.joined = true;
         std::string note;
         if (!joined)
             note = "joining " + where_;
@@ -318,14 +323,14 @@ public:
         else
             note = "machine " + std::to_string(j_.seat()) + " of " + where_ +
                    ": waiting for the host's battle, Escape leaves";
-        if (!last_.empty()) note += "; " + last_;
+        if (const std::string news = last_.shown(net::nowms()); !news.empty()) note += "; " + news;
         setnote(s, note);
     }
 
 private:
     const Game& g_;
     const net::Joiner& j_;
-    const std::string& last_;
+    const net::Headline& last_;
     std::string where_;
 };
 
@@ -333,7 +338,8 @@ private:
 // the battle gets each frame as the host sends it. Its Escape leaves the session.
 class JoinFrames final : public InputSource {
 public:
-    JoinFrames(net::Joiner& j, InputSource& keys, std::string& last, uint32_t first, uint32_t delay)
+    JoinFrames(net::Joiner& j, InputSource& keys, net::Headline& last, uint32_t first,
+               uint32_t delay)
         : j_(j), keys_(keys), last_(last), first_(first), delay_(delay) {}
     bool hostgone = false;
 
@@ -366,7 +372,7 @@ public:
 private:
     net::Joiner& j_;
     InputSource& keys_;
-    std::string& last_;
+    net::Headline& last_;
     uint32_t first_, delay_, k_ = 0;
 };
 
@@ -417,7 +423,8 @@ int joingame(Game& g, const NetSetup& setup) {
     if (!loaddecor(g.vga.VIO_SEG(), g.pal)) reportnobackdrop();
     const std::string where = setup.address + ":" + std::to_string(setup.port);
     net::Joiner j;
-    std::string why, last;
+    std::string why;
+    net::Headline last;
     JoinStatus status(g, j, last, where);
     platform().setStatusSource(&status);
     showdecor(g);
@@ -463,6 +470,7 @@ int joingame(Game& g, const NetSetup& setup) {
             platform().idle();
         }
         if (!have) break;
+        last.turn();
         std::string error;
         if (!buildbattle(sd.battle, g.battle, &g.pal, error)) {
             std::fprintf(stderr, "zr: the host's battle cannot be played here: %s\n",
@@ -487,6 +495,8 @@ int joingame(Game& g, const NetSetup& setup) {
             recording->finish(end, g.battle);
             g.record.prune();
         }
+        j.endbattle();
+        last.turn();
         if (end != BattleEnd::Enter) break;
         if (!(showing && showsetup(g, *preview, shown))) showdecor(g);
     }

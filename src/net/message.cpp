@@ -216,11 +216,12 @@ std::vector<uint8_t> encode(const Message& m) {
             break;
         case Kind::Dropped:
             if (m.seat < 1 || m.seat >= MAXMACHINES || m.why < uint8_t(DropWhy::Silent) ||
-                m.why > uint8_t(DropWhy::Left))
+                m.why > uint8_t(DropWhy::NoInputs) || (m.cursors & ~ALLCURSORS))
                 return {};
             w.u8(m.seat);
             w.u8(m.why);
             w.u32(m.frame);
+            w.u32(m.cursors);
             break;
         case Kind::Done:
             w.u32(m.frame);
@@ -294,8 +295,10 @@ bool parse(const uint8_t* data, size_t size, Message& m) {
             m.seat = r.u8();
             m.why = r.u8();
             m.frame = r.u32();
+            m.cursors = r.u32();
             return r.whole() && m.seat >= 1 && m.seat < MAXMACHINES &&
-                   m.why >= uint8_t(DropWhy::Silent) && m.why <= uint8_t(DropWhy::Left);
+                   m.why >= uint8_t(DropWhy::Silent) && m.why <= uint8_t(DropWhy::NoInputs) &&
+                   (m.cursors & ~ALLCURSORS) == 0;
         case Kind::Done:
             m.frame = r.u32();
             return r.whole();

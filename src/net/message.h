@@ -15,7 +15,7 @@
 
 namespace zr::net {
 
-constexpr uint16_t PROTOCOL = 3;        // raised whenever any message changes
+constexpr uint16_t PROTOCOL = 4;        // raised whenever any message changes
 constexpr uint16_t DEFAULTPORT = 7660;  // the game's port unless told otherwise
 constexpr int MAXMACHINES = 6;          // the host (seat 0) and up to five joined machines
 constexpr int CODEMIN = 4, CODEMAX = 16;
@@ -47,7 +47,9 @@ enum class Kind : uint8_t {
 };
 
 enum class RefuseWhy : uint8_t { Code = 1, Version = 2, Full = 3, Cursors = 4, Busy = 5 };
-enum class DropWhy : uint8_t { Silent = 1, BadMessage = 2, Left = 3 };
+enum class DropWhy : uint8_t { Silent = 1, BadMessage = 2, Left = 3, NoInputs = 4 };
+// The frame of a Dropped or End that comes while no battle runs: battles' frames stay below it.
+constexpr uint32_t NOBATTLE = UINT32_MAX;
 enum class EndHow : uint8_t { Finished = 1, Desync = 2, HostLeft = 3 };
 
 // The battle's start: what a recording starts from (map bytes, settings, the first frame's
@@ -80,7 +82,7 @@ struct Message {
     // Hello
     uint16_t protocol = 0;
     std::string code;
-    uint32_t cursors = 0;  // bit i: cursor i
+    uint32_t cursors = 0;  // bit i: cursor i (Hello, Dropped)
     // Welcome, Dropped
     uint8_t seat = 0;
     // Refuse, Dropped, End

@@ -15,6 +15,10 @@ namespace {
 constexpr int REDUNDANCY = 8;  // frames repeated in each unsequenced inputs message
 constexpr uint32_t PINGSMS = 300, PINGEVERYMS = 25;
 constexpr size_t WAITINGLIMIT = 2 * MESSAGELIMIT;
+// Socket reads one pump may spend: more than the socket's queue holds of empty datagrams (about
+// 300), so that one pump empties a queue that junk filled, and few enough that a flood does not
+// hold the battle up for long.
+constexpr int READSPERPUMP = 1024;
 
 std::string cursorletters(uint32_t cursors) {
     std::string s;
@@ -31,8 +35,19 @@ const char* dropreason(DropWhy why) {
             return "a message this version does not accept";
         case DropWhy::Left:
             return "it left";
+        case DropWhy::NoInputs:
+            return "no inputs for 5 s";
     }
     return "";
+}
+
+// The same words on the host and on every joined machine; `frame` counts from the battle's first.
+std::string droppedline(int seat, uint32_t cursors, uint32_t frame, DropWhy why) {
+    return "machine " + std::to_string(seat) + " (cursors " + cursorletters(cursors) +
+           ") dropped " +
+           (frame == NOBATTLE ? std::string("between battles")
+                              : "at frame " + std::to_string(frame)) +
+           ": " + dropreason(why);
 }
 
 // "red, blue"
@@ -141,6 +156,26 @@ void Endpoint::sendinputs(ENetPeer* peer, const InputRing& ring, uint32_t frame)
     size = encodeinputs(first, frames, n, buffer);
     if (ENetPacket* p = enet_packet_create(buffer, size, ENET_PACKET_FLAG_UNSEQUENCED))
         enet_peer_send(peer, INPUTCHANNEL, p);
+}
+
+bool Endpoint::service(ENetEvent& ev, uint32_t waitms, int& reads) {
+    // ENet's service reads one datagram it cannot take (an empty one reads as "nothing came", one
+    // beyond its buffer as an error) and stops there, leaving the rest in the socket: it goes on
+    // while the socket holds more, so that junk never keeps the session's packets waiting.
+    const uint32_t until = nowms() + waitms;
+    for (; reads > 0; reads--) {
+        const int32_t left = std::max(int32_t(until - nowms()), 0);
+        if (enet_host_service(host_, &ev, uint32_t(left)) > 0) {
+            reads--;
+            return true;
+        }
+        if (left > 0) continue;  // the wait goes on whatever ended it early
+        enet_uint32 readable = ENET_SOCKET_WAIT_RECEIVE;
+        if (enet_socket_wait(host_->socket, &readable, 0) != 0 ||
+            !(readable & ENET_SOCKET_WAIT_RECEIVE))
+            return false;
+    }
+    return false;
 }
 
 void Endpoint::linger(uint32_t waitms) {
@@ -274,15 +309,13 @@ void Host::drop(int seat, DropWhy why) {
     }
     droppedcursors_ |= s.cursors;
     drops_++;
-    notices.add("machine " + std::to_string(seat) + " (cursors " + cursorletters(s.cursors) +
-                ") dropped " +
-                (started_ ? "at frame " + std::to_string(next_ - first_) : "between battles") +
-                ": " + dropreason(why));
+    notices.add(droppedline(seat, s.cursors, started_ ? next_ - first_ : NOBATTLE, why));
     Message m;
     m.kind = Kind::Dropped;
     m.seat = uint8_t(seat);
     m.why = uint8_t(why);
-    m.frame = next_;
+    m.frame = started_ ? next_ : NOBATTLE;
+    m.cursors = s.cursors;
     sendall(m);
     // Between battles the seat and its cursors are free at once for another machine (or the
     // same one back); in a battle, once it is over.
@@ -387,8 +420,9 @@ void Host::receive(ENetPeer* peer, const uint8_t* data, size_t size) {
 
 void Host::pump(uint32_t waitms) {
     ENetEvent ev;
-    int got = enet_host_service(host_, &ev, waitms);
-    while (got > 0) {
+    int reads = READSPERPUMP;
+    bool got = service(ev, waitms, reads);
+    while (got) {
         switch (ev.type) {
             case ENET_EVENT_TYPE_CONNECT:
                 ev.peer->data = nullptr;
@@ -410,12 +444,26 @@ void Host::pump(uint32_t waitms) {
             default:
                 break;
         }
-        got = enet_host_service(host_, &ev, 0);
+        got = service(ev, 0, reads);
     }
     const uint32_t now = nowms();
-    for (int s = 1; s <= seats_; s++)
-        if (seat_[s].welcomed && !seat_[s].left && now - seat_[s].heard > SILENCEMS)
+    // Pongs keep a machine in the session, but a battle waiting for its inputs waits as long
+    // only: one that answers and does not play stops it for everyone.
+    const bool waiting = started_ && next_ != end_;
+    for (int s = 1; s <= seats_; s++) {
+        Seat& t = seat_[s];
+        if (!t.welcomed || t.left) continue;
+        // Counted from when the battle came to need them, not from its last inputs: a machine
+        // that waited for another's does not pay for that wait.
+        if (waiting && !t.inputs.has(next_) && t.waitframe != next_) {
+            t.waitframe = next_;
+            t.waitsince = now;
+        }
+        if (now - t.heard > SILENCEMS)
             drop(s, DropWhy::Silent);
+        else if (waiting && !t.inputs.has(next_) && now - t.waitsince > SILENCEMS)
+            drop(s, DropWhy::NoInputs);
+    }
     // A battle waiting for one silent machine sends nothing to the others; without a ping they
     // would fall silent too, and give up on the host just as it drops the silent one.
     if (started_) keepalive();
@@ -460,6 +508,7 @@ void Host::start(const StartData& s) {
     // A battle of the session starts afresh at its own frame numbers; what is still on its way
     // from an earlier one is of frames before them, and ignored.
     first_ = next_ = steppedframes_ = s.first;
+    end_ = s.frames ? s.first + s.frames : NOBATTLE;
     droppedcursors_ = 0;
     takencolours_ = 0;
     own_.clear();
@@ -467,6 +516,7 @@ void Host::start(const StartData& s) {
     for (Seat& t : seat_) {
         t.inputs.clear();
         t.done = false;
+        t.waitframe = NOBATTLE;
     }
     Message m;
     m.kind = Kind::Start;
@@ -662,7 +712,8 @@ void Joiner::lost(const std::string& why) {
     over_ = true;
     how_ = EndHow::HostLeft;
     endframe_ = stepped_;
-    notices.add(why + " at frame " + std::to_string(battleframe(stepped_)));
+    notices.add(why + (playing_ ? " at frame " + std::to_string(battleframe(stepped_))
+                                : std::string(" between battles")));
     if (peer_ != nullptr) enet_peer_disconnect_now(peer_, 0);
     peer_ = nullptr;
 }
@@ -684,7 +735,7 @@ bool Joiner::takestart(StartData& out) {
     if (!havestart_ || over_) return false;
     out = std::move(pending_);
     havestart_ = false;
-    started_ = true;
+    started_ = playing_ = true;
     first_ = stepped_ = reportfrom_ = out.first;
     takencolours_ = 0;
     own_.clear();
@@ -733,8 +784,9 @@ void Joiner::receive(const uint8_t* data, size_t size) {
             newsetup_ = true;
             break;
         case Kind::Dropped:
-            notices.add("machine " + std::to_string(m.seat) + " dropped at frame " +
-                        std::to_string(battleframe(m.frame)) + ": " + dropreason(DropWhy(m.why)));
+            notices.add(droppedline(m.seat, m.cursors,
+                                    m.frame == NOBATTLE ? NOBATTLE : battleframe(m.frame),
+                                    DropWhy(m.why)));
             break;
         case Kind::Takeover:
             // Of this battle only: a late word from an earlier one says nothing of its colours.
@@ -748,6 +800,8 @@ void Joiner::receive(const uint8_t* data, size_t size) {
             if (how_ == EndHow::Desync)
                 notices.add("desync: the battle differs from the host's first after frame " +
                             std::to_string(battleframe(m.frame)));
+            else if (how_ == EndHow::HostLeft && m.frame == NOBATTLE)
+                notices.add("the host ended the session between battles");
             else if (how_ == EndHow::HostLeft)
                 notices.add("the host ended the session at frame " +
                             std::to_string(battleframe(m.frame)));
@@ -760,8 +814,9 @@ void Joiner::receive(const uint8_t* data, size_t size) {
 void Joiner::pump(uint32_t waitms) {
     if (peer_ == nullptr) return;
     ENetEvent ev;
-    int got = enet_host_service(host_, &ev, waitms);
-    while (got > 0) {
+    int reads = READSPERPUMP;
+    bool got = service(ev, waitms, reads);
+    while (got) {
         if (ev.type == ENET_EVENT_TYPE_RECEIVE) {
             if (ev.peer == peer_ && !over_) {
                 heard_ = nowms();
@@ -775,7 +830,7 @@ void Joiner::pump(uint32_t waitms) {
             if (!over_) lost("the host closed the session");
         }
         if (peer_ == nullptr) break;
-        got = enet_host_service(host_, &ev, 0);
+        got = service(ev, 0, reads);
     }
     if (!over_ && nowms() - heard_ > SILENCEMS) lost("the host stopped answering");
     count();

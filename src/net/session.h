@@ -20,6 +20,7 @@
 
 typedef struct _ENetHost ENetHost;
 typedef struct _ENetPeer ENetPeer;
+typedef struct _ENetEvent ENetEvent;
 
 namespace zr::net {
 
@@ -59,6 +60,21 @@ struct Notices {
     void add(std::string line) { lines.push_back(std::move(line)); }
 };
 
+// The notice a title shows: the last one, for NOTICEMS, and not beyond the battle (or the time
+// between battles) it was said in, whose news it is.
+constexpr uint32_t NOTICEMS = 10000;
+class Headline {
+public:
+    void said(std::string line, uint32_t now) { line_ = std::move(line), at_ = now; }
+    // A battle starts or ends.
+    void turn() { line_.clear(); }
+    std::string shown(uint32_t now) const { return now - at_ < NOTICEMS ? line_ : std::string(); }
+
+private:
+    std::string line_;
+    uint32_t at_ = 0;
+};
+
 // Shared by both ends: the ENet host object and the sending of frame inputs.
 class Endpoint {
 public:
@@ -81,6 +97,9 @@ protected:
     void sendinputs(ENetPeer* peer, const InputRing& ring, uint32_t frame);
     // Adds up ENet's byte counters, which are 32 bits wide.
     void count();
+    // The next event, waiting up to `waitms` for one; `reads` bounds the socket reads it may
+    // spend, over the calls of one pump.
+    bool service(ENetEvent& ev, uint32_t waitms, int& reads);
     // Lets queued messages go out and the other ends close, for up to `waitms`.
     void linger(uint32_t waitms);
 
@@ -165,7 +184,9 @@ private:
         bool welcomed = false, left = false, done = false;
         bool hasview = false, hasmap = false;  // the set-up screen as last sent, and its map
         uint32_t cursors = 0;
-        uint32_t heard = 0;     // nowms() of the last packet
+        uint32_t heard = 0;      // nowms() of the last packet
+        uint32_t waitframe = 0;  // the frame the battle waits for its inputs of, since when
+        uint32_t waitsince = 0;
         uint32_t reported = 0;  // frames whose hashes it reported
         uint32_t rtt = 0;       // the last ping's round trip
         InputRing inputs;
@@ -186,6 +207,7 @@ private:
     uint32_t steppedframes_ = 0;  // frames the host has stepped
     uint32_t next_ = 0;           // the frame the host waits for
     uint32_t first_ = 0;          // the first frame of the battle under way
+    uint32_t end_ = 0;            // the frame after its last (NOBATTLE: until the host ends it)
     uint32_t lastping_ = 0;
     uint32_t droppedcursors_ = 0;
     uint8_t takencolours_ = 0;
@@ -230,6 +252,9 @@ public:
     // Sends the last report and waits for the host's end of the battle. False unless it ended as
     // finished.
     bool finish(uint32_t frames);
+    // The battle this machine played is over (the host's Enter): what it is told now is of the
+    // time between battles.
+    void endbattle() { playing_ = false; }
     // Leaves the session (Escape, window closed).
     void leave();
 
@@ -251,6 +276,7 @@ private:
     uint32_t cursors_ = 0;
     uint32_t heard_ = 0;
     bool started_ = false;
+    bool playing_ = false;    // a battle runs here (started_ stays: its late inputs are no fault)
     bool havestart_ = false;  // a start came that awaitstart or takestart has not taken yet
     StartData pending_;
     uint32_t first_ = 0;     // the first frame of the battle under way, or of the last one

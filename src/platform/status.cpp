@@ -88,7 +88,8 @@ int Status::winner() const {
 
 bool operator==(const Status& a, const Status& b) {
     if (a.screen != b.screen || a.panel != b.panel || a.oneteam != b.oneteam ||
-        a.asking != b.asking || a.askcursor != b.askcursor || a.ncursors != b.ncursors)
+        a.joined != b.joined || a.asking != b.asking || a.askcursor != b.askcursor ||
+        a.ncursors != b.ncursors)
         return false;
     for (int i = 0; i < a.ncursors; ++i) {
         const StatusCursor &x = a.cursors[i], &y = b.cursors[i];
@@ -231,7 +232,8 @@ void statustitle(const Status& s, char* out, size_t size) {
                     }
                 }
             }
-            line.add(" - Enter set-up, Escape quit");
+            // The host alone brings everyone back to the set-up.
+            line.add(s.joined ? " - Escape leaves" : " - Enter set-up, Escape quit");
             addpads(line, s);
             return;
         }

@@ -39,6 +39,8 @@ struct Status {
     int32_t men[STATUSCOLOURS] = {};
     bool fighting[STATUSCOLOURS] = {};
     uint8_t computer[STATUSCOLOURS] = {};  // 0: people; else the computer's level 1..3
+    // A machine joined to a network game's host: its Enter does nothing, its Escape leaves.
+    bool joined = false;
     // A network game's line (the session, round trip, delay, who left); empty otherwise.
     char net[128] = {};
 

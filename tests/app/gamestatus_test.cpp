@@ -138,21 +138,29 @@ TEST(GameStatus, BattleTitlesCountMenAndNameTheWinner) {
     struct Case {
         int16_t red, blue;
         ComputerLevel blueby;  // who steers blue
+        bool joined;           // a machine joined to a network game's host
         const char* want;
     };
     const Case cases[] = {
-        {500, 480, ComputerLevel::Off, "zr - red 500, blue 480 - Enter set-up, Escape quit"},
-        {0, 980, ComputerLevel::Off, "zr - blue has won with 980 men - Enter set-up, Escape quit"},
-        {0, 0, ComputerLevel::Off, "zr - red 0, blue 0 - Enter set-up, Escape quit"},
-        {500, 480, ComputerLevel::Hard,
+        {500, 480, ComputerLevel::Off, false, "zr - red 500, blue 480 - Enter set-up, Escape quit"},
+        {0, 980, ComputerLevel::Off, false,
+         "zr - blue has won with 980 men - Enter set-up, Escape quit"},
+        {0, 0, ComputerLevel::Off, false, "zr - red 0, blue 0 - Enter set-up, Escape quit"},
+        {500, 480, ComputerLevel::Hard, false,
          "zr - red 500, blue 480 (hard) - Enter set-up, Escape quit"},
-        {0, 980, ComputerLevel::Easy, "zr - blue has won with 980 men - Enter set-up, Escape quit"},
+        {0, 980, ComputerLevel::Easy, false,
+         "zr - blue has won with 980 men - Enter set-up, Escape quit"},
+        // Its Enter does nothing: the host's brings everyone back.
+        {500, 480, ComputerLevel::Off, true, "zr - red 500, blue 480 - Escape leaves"},
+        {0, 980, ComputerLevel::Off, true, "zr - blue has won with 980 men - Escape leaves"},
     };
     for (const Case& c : cases) {
         g.battle->HOWMANY[0] = c.red;
         g.battle->HOWMANY[2] = c.blue;
         g.menu.computer.level[2] = c.blueby;
-        EXPECT_EQ(title(g.fill(StatusScreen::Battle)), c.want);
+        Status s = g.fill(StatusScreen::Battle);
+        s.joined = c.joined;
+        EXPECT_EQ(title(s), c.want);
     }
 }
 

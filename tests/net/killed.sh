@@ -26,7 +26,7 @@ wait "$kept" || { echo "FAIL: the other joiner ended with $?"; cat "$work/j.err"
 wait "$hostpid" || { echo "FAIL: the host ended with $?"; cat "$work/h.err"; failed=1; }
 grep -q "machine [12] (cursors C) dropped at frame .*no packet for 5 s" "$work/h.err" ||
     { echo "FAIL: the host did not tell of the drop: $(cat "$work/h.err")"; failed=1; }
-grep -q "machine [12] dropped" "$work/j.err" ||
+grep -q "machine [12] (cursors C) dropped at frame .*no packet for 5 s" "$work/j.err" ||
     { echo "FAIL: the joiner was not told of the drop: $(cat "$work/j.err")"; failed=1; }
 for err in h.err j.err; do
     grep -q "the computer (normal) steers blue from frame [0-9]" "$work/$err" ||

@@ -81,6 +81,16 @@ Message takeover() {
     return m;
 }
 
+Message dropped() {
+    Message m;
+    m.kind = Kind::Dropped;
+    m.seat = 3;
+    m.why = uint8_t(DropWhy::Left);
+    m.frame = NOBATTLE;
+    m.cursors = 1u << 25;
+    return m;
+}
+
 std::vector<Message> everykind() {
     std::vector<Message> all = {hello(), inputs(1), inputs(MAXBATCH), start(), setup(), setup(0)};
     Message m;
@@ -88,8 +98,7 @@ std::vector<Message> everykind() {
     m.kind = Kind::Refuse, m.why = uint8_t(RefuseWhy::Cursors), all.push_back(m);
     m = {}, m.kind = Kind::Hashes, m.frame = 35, m.count = HASHBATCH, m.hashes[34] = 7;
     all.push_back(m);
-    m = {}, m.kind = Kind::Dropped, m.seat = 2, m.why = uint8_t(DropWhy::Silent), m.frame = 9;
-    all.push_back(m);
+    all.push_back(dropped());
     m = {}, m.kind = Kind::Done, m.frame = 20000, all.push_back(m);
     m = {}, m.kind = Kind::End, m.why = uint8_t(EndHow::Desync), m.frame = 70, all.push_back(m);
     m = {}, m.kind = Kind::Ping, m.stamp = 0xdeadbeef, all.push_back(m);
@@ -189,6 +198,8 @@ TEST(Message, FieldsOutOfRangeAreRefused) {
              b.push_back(0);
              b[SETUPMAP] += 1;
          }},
+        {"a drop of why 5", dropped, [](auto& b) { b[2] = 5; }},
+        {"a drop naming a cursor beyond Z", dropped, [](auto& b) { b.back() = 0x04; }},
         {"the computer takes no colour", takeover, [](auto& b) { b[1] = 0; }},
         {"the computer takes a seventh colour", takeover, [](auto& b) { b[1] = 0x41; }},
     };

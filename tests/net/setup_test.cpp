@@ -10,13 +10,12 @@
 
 #include "net/message.h"
 #include "net/session.h"
+#include "wire.h"
 
 using namespace zr;
 using namespace zr::net;
 
 namespace {
-
-constexpr uint32_t WAITMS = 10000;  // what a loaded machine may take; the tests end sooner
 
 SetupView view(uint8_t panel) {
     SetupView v;
@@ -35,63 +34,6 @@ std::vector<uint8_t> bytes(const SetupView& v) {
     m.kind = Kind::Setup;
     m.setup = v;
     return encode(m);
-}
-
-// What the host sends, as a machine sees it on the wire: a machine of our own that joins.
-struct Wire {
-    ENetHost* host = enet_host_create(nullptr, 1, CHANNELS, 0, 0);
-    ENetPeer* peer = nullptr;
-    ~Wire() { enet_host_destroy(host); }
-
-    // Connected, serving `h` meanwhile; false after WAITMS.
-    bool connect(Host& h) {
-        ENetAddress a;
-        enet_address_set_host(&a, "127.0.0.1");
-        a.port = h.port();
-        peer = enet_host_connect(host, &a, CHANNELS, 0);
-        const uint32_t end = nowms() + WAITMS;
-        while (peer != nullptr && int32_t(end - nowms()) > 0) {
-            h.pump(1);
-            ENetEvent ev;
-            if (enet_host_service(host, &ev, 1) > 0 && ev.type == ENET_EVENT_TYPE_CONNECT)
-                return true;
-        }
-        return false;
-    }
-    void send(const std::vector<uint8_t>& bytes) {
-        enet_peer_send(peer, SESSIONCHANNEL,
-                       enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE));
-    }
-    // The next message of `kind`, serving `h` meanwhile; false after WAITMS.
-    bool next(Host& h, Kind kind, Message& out) {
-        const uint32_t end = nowms() + WAITMS;
-        while (int32_t(end - nowms()) > 0) {
-            h.pump(1);
-            ENetEvent ev;
-            if (enet_host_service(host, &ev, 1) <= 0 || ev.type != ENET_EVENT_TYPE_RECEIVE)
-                continue;
-            const bool ok = parse(ev.packet->data, ev.packet->dataLength, out);
-            enet_packet_destroy(ev.packet);
-            if (ok && out.kind == kind) return true;
-        }
-        return false;
-    }
-};
-
-// `h` opened for one machine that gives `code` and steers cursor B, and `w` joined to it as that
-// machine. Wrap the call in ASSERT_NO_FATAL_FAILURE.
-void joined(Host& h, Wire& w, const char* code) {
-    std::string error;
-    ASSERT_TRUE(h.open(0, code, 1, 1u << 1, error)) << error;
-    ASSERT_TRUE(w.connect(h));
-    Message hello;
-    hello.kind = Kind::Hello;
-    hello.protocol = PROTOCOL;
-    hello.code = code;
-    hello.cursors = 1u << 1;
-    w.send(encode(hello));
-    Message got;
-    ASSERT_TRUE(w.next(h, Kind::Welcome, got));
 }
 
 TEST(SetupScreen, AChangeGoesOutOnceAndTheMapOnlyWithAnotherMap) {

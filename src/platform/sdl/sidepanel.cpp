@@ -234,6 +234,10 @@ void battlekeys(const Status& s, Writer& out, const uint32_t (&palette)[STATUSCO
         out.line(line, palette[w]);
         out.gap();
     }
+    if (s.joined) {
+        out.line("Escape leaves", TEXT);
+        return;
+    }
     out.line("Enter set-up", TEXT);
     out.line("Escape quit", TEXT);
 }
