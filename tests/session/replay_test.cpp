@@ -247,6 +247,34 @@ TEST(Replay, WriterKeepsAReadableFileAtEveryCheckpointAndAllocatesOnlyThere) {
     EXPECT_FALSE(drift.drifted()) << drift.message();
 }
 
+// Any file the map pattern matches is played: a name the start may not carry as it is (a field of
+// the listings, a part of file names) is kept with '_' for its unusable bytes, and replays.
+TEST(Replay, MapFileNamesWithSpacesOrControlBytesGiveReadableRecordings) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"zrtab 1 .pcx", "zrtab_1_.pcx"},
+        {"zrtab\t1\x7F.pcx", "zrtab_1_.pcx"},
+        {"zrtab\n\r.pcx", "zrtab__.pcx"},
+        {"zrtab01.pcx", "zrtab01.pcx"},
+        {"zrtab\xC3\xA9t\xC3\xA9.pcx", "zrtab\xC3\xA9t\xC3\xA9.pcx"},
+        {"zrtab " + std::string(245, 'x') + ".pcx", "zrtab_" + std::string(245, 'x') + ".pcx"},
+    };
+    for (const auto& [file, kept] : cases) {
+        TempDir dir;
+        const std::string path = dir.file(file);
+        ASSERT_TRUE(replacefile(path, mapbytes(), nullptr));
+        auto s = std::make_unique<BattleState>();
+        BattleStart start = setup(*s);
+        std::string error;
+        ASSERT_TRUE(completestart(start, path, *s, error)) << error;
+        EXPECT_EQ(start.mapname, kept);
+        ReplayRecorder rec(start);
+        Replay back;
+        const std::vector<uint8_t> bytes = encodereplay(rec.finish(BattleEnd::Enter, *s));
+        ASSERT_TRUE(decodereplay(bytes.data(), bytes.size(), back, error)) << error;
+        EXPECT_EQ(back.start, start);
+    }
+}
+
 TEST(Replay, FolderKeepsTheNewestTwentyOfItsOwnNames) {
     TempDir dir;
     const std::string folder = dir.file("state/zr/replays");
