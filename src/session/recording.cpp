@@ -91,16 +91,23 @@ void ReplayTarget::prune() const {
     for (size_t i = 0; i + KEEPREPLAYS < mine.size(); ++i) fs::remove(where_ + "/" + mine[i], ec);
 }
 
-ReplayWriter::ReplayWriter(BattleStart start, std::string path)
-    : recorder_(std::move(start)), path_(std::move(path)) {}
+ReplayWriter::ReplayWriter(BattleStart start, std::string path, RecordLimits limits)
+    : recorder_(std::move(start), limits), path_(std::move(path)) {}
 
 ReplayWriter::~ReplayWriter() { flush(); }
 
 void ReplayWriter::stepped(const BattleState& s, const FrameInputs& in) {
     recorder_.stepped(s, in);
+    if (recorder_.full() && !saidfull_) {
+        saidfull_ = true;
+        std::fprintf(stderr,
+                     "zr: the recording ends at frame %u, the most a recording holds; the battle "
+                     "goes on unrecorded\n",
+                     recorder_.replay().frames);
+    }
     if (const Replay* r = recorder_.checkpoint()) {
-        // The last checkpoint's write ended long ago (512 frames); the new one is encoded here
-        // and written beside the battle.
+        // The last checkpoint's write ended long ago (512 frames, or a few less before the
+        // limit); the new one is encoded here and written beside the battle.
         flush();
         checkpoint_ = std::thread([this, bytes = encodereplay(*r)] { write(bytes); });
     }

@@ -49,7 +49,8 @@ bool gamenamed(const std::string& name);
 // that the frame does not wait for the disk; the end's is written at once, after it.
 class ReplayWriter : public BattleObserver {
 public:
-    ReplayWriter(BattleStart start, std::string path);
+    // Past the limits (ReplayRecorder) the battle goes on unrecorded, said once on stderr.
+    ReplayWriter(BattleStart start, std::string path, RecordLimits limits = {});
     ~ReplayWriter() override;
     ReplayWriter(const ReplayWriter&) = delete;
     ReplayWriter& operator=(const ReplayWriter&) = delete;
@@ -68,6 +69,7 @@ private:
     std::thread checkpoint_;
     std::string path_;
     bool failed_ = false;
+    bool saidfull_ = false;
 };
 
 // The recording of a battle about to be played: its start completed with the map file's bytes

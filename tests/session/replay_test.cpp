@@ -247,6 +247,58 @@ TEST(Replay, WriterKeepsAReadableFileAtEveryCheckpointAndAllocatesOnlyThere) {
     EXPECT_FALSE(drift.drifted()) << drift.message();
 }
 
+// A battle longer than a recording may hold is recorded up to the limits, which every reader
+// takes; it goes on unrecorded, said once. (The readers' limits are a day of play and 16 MiB:
+// smaller ones here.)
+TEST(Replay, WriterEndsTheRecordingAtTheLimitsAndKeepsItReadable) {
+    auto s = std::make_unique<BattleState>();
+    const size_t empty = encodereplay(ReplayRecorder(setup(*s)).replay()).size();
+    struct Case {
+        uint32_t frames;  // the frame limit
+        size_t bytes;     // the size limit
+        uint32_t played;
+        BattleEnd how, recorded;
+        uint32_t kept;  // the frames recorded; 0: as many as fit in the bytes
+    } cases[] = {
+        {600, MAXREPLAYBYTES, 1100, BattleEnd::Enter, BattleEnd::Closed, 600},
+        {1024, MAXREPLAYBYTES, 1100, BattleEnd::Escape, BattleEnd::Closed, 1024},  // a checkpoint
+        {600, MAXREPLAYBYTES, 600, BattleEnd::Enter, BattleEnd::Enter, 600},  // ends at the limit
+        {MAXREPLAYFRAMES, empty + 300, 1100, BattleEnd::Enter, BattleEnd::Closed, 0},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        const std::string path = dir.file("battle.zrr");
+        ReplayWriter writer(setup(*s), path, {c.frames, c.bytes});
+        std::vector<uint64_t> live;
+        testing::internal::CaptureStderr();
+        for (uint32_t f = 0; f < c.played; ++f) {
+            const FrameInputs in = steering(f);
+            step(*s, in);
+            writer.stepped(*s, in);
+            live.push_back(statehash(*s));
+        }
+        EXPECT_TRUE(writer.finish(c.how, *s));
+        const std::string said = testing::internal::GetCapturedStderr();
+        Replay r;
+        std::string error;
+        ASSERT_TRUE(readreplay(path, r, error)) << error;
+        if (c.kept != 0) {
+            EXPECT_EQ(r.frames, c.kept);
+        }
+        EXPECT_GT(r.frames, 0u);
+        EXPECT_LT(r.frames, c.kept != 0 ? c.kept + 1 : c.played) << "the bytes limit cut nothing";
+        EXPECT_LE(encodereplay(r).size(), c.bytes);
+        EXPECT_EQ(r.how, c.recorded) << c.frames;
+        EXPECT_EQ(r.endhash, live[r.frames - 1]);
+        const std::string line = "zr: the recording ends at frame " + std::to_string(r.frames) +
+                                 ", the most a recording holds; the battle goes on unrecorded\n";
+        EXPECT_EQ(said, c.played > r.frames ? line : "") << c.frames;
+        DriftCheck drift(r);
+        rerun(r, &drift);
+        EXPECT_FALSE(drift.drifted()) << drift.message();
+    }
+}
+
 // Any file the map pattern matches is played: a name the start may not carry as it is (a field of
 // the listings, a part of file names) is kept with '_' for its unusable bytes, and replays.
 TEST(Replay, MapFileNamesWithSpacesOrControlBytesGiveReadableRecordings) {
