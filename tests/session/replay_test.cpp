@@ -12,6 +12,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "allocations.h"
@@ -268,7 +269,7 @@ TEST(Replay, WriterEndsTheRecordingAtTheLimitsAndKeepsItReadable) {
     for (const Case& c : cases) {
         TempDir dir;
         const std::string path = dir.file("battle.zrr");
-        ReplayWriter writer(setup(*s), path, {c.frames, c.bytes});
+        ReplayWriter writer(setup(*s), path, false, {c.frames, c.bytes});
         std::vector<uint64_t> live;
         testing::internal::CaptureStderr();
         for (uint32_t f = 0; f < c.played; ++f) {
@@ -358,6 +359,50 @@ TEST(Replay, FolderKeepsTheNewestTwentyOfItsOwnNames) {
     EXPECT_EQ(files.nextpath("m.pcx", 0), dir.file("run.zrr"));
     EXPECT_EQ(files.nextpath("m.pcx", 0), dir.file("run.zrr.2"));
     EXPECT_EQ(files.nextpath("m.pcx", 0), dir.file("run.zrr.3"));
+}
+
+// Two games (each its own target, as two processes) start a battle in the same second on the same
+// map: both are given the same free name, and the one that writes second takes the next number
+// instead of replacing the other's recording.
+TEST(Replay, BattlesStartedInTheSameSecondKeepAFileEach) {
+    TempDir dir;
+    const std::string folder = dir.file("replays");
+    ReplayTarget one = ReplayTarget::folder(folder), two = ReplayTarget::folder(folder);
+    const std::time_t when = 1700000000;
+    const std::string path = one.nextpath("zrtab03.pcx", when);
+    ASSERT_EQ(two.nextpath("zrtab03.pcx", when), path);
+    auto a = std::make_unique<BattleState>(), b = std::make_unique<BattleState>();
+    ReplayWriter first(setup(*a), path, one.fresh()), second(setup(*b), path, two.fresh());
+    // The second battle is steered otherwise, and each is written at its checkpoint and its end.
+    for (uint32_t f = 0; f < 700; ++f) {
+        FrameInputs in = steering(f);
+        step(*a, in);
+        first.stepped(*a, in);
+        first.flush();
+        in.dirs[0] = uint8_t(DIRALL ^ in.dirs[0]);
+        step(*b, in);
+        second.stepped(*b, in);
+        second.flush();
+    }
+    ASSERT_TRUE(second.finish(BattleEnd::Escape, *b));
+    ASSERT_TRUE(first.finish(BattleEnd::Enter, *a));
+    EXPECT_NE(first.path(), second.path());
+    EXPECT_EQ(second.path(), renumbered(path));
+    for (const auto& [writer, battle, how] :
+         {std::tuple{&first, a.get(), BattleEnd::Enter}, {&second, b.get(), BattleEnd::Escape}}) {
+        Replay r;
+        std::string error;
+        ASSERT_TRUE(readreplay(writer->path(), r, error)) << error;
+        EXPECT_EQ(r.how, how);
+        EXPECT_EQ(r.endhash, statehash(*battle));
+        EXPECT_TRUE(gamenamed(fs::path(writer->path()).filename().string()));
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 2);
+    // A third finds the first two names taken; numbers go on past a number.
+    EXPECT_EQ(ReplayTarget::folder(folder).nextpath("zrtab03.pcx", when),
+              renumbered(second.path()));
+    EXPECT_EQ(renumbered("a/b_zrtab03.zrr"), "a/b_zrtab03-2.zrr");
+    EXPECT_EQ(renumbered("a/b_zrtab03-9.zrr"), "a/b_zrtab03-10.zrr");
 }
 
 // The viewer on the scripted platform, in a folder with no game files.
