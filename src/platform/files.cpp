@@ -13,7 +13,6 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
-#include <memory>
 
 namespace zr {
 
@@ -255,7 +254,7 @@ void FileWriter::drop() {
     fd_ = -1;
     if (!temporary_.empty()) ::unlink(temporary_.c_str());
     temporary_.clear();
-    old_.reset();
+    keep_ = false;
 }
 
 bool FileWriter::open(const std::string& path, Mode mode, std::string* error, bool* taken) {
@@ -281,7 +280,8 @@ bool FileWriter::open(const std::string& path, Mode mode, std::string* error, bo
         if (!exists && errno != ENOENT) return failwrite(error, path, std::strerror(errno));
         if (exists) {
             if (const char* why = refusal(target_, old)) return failwrite(error, path, why);
-            old_ = std::make_unique<struct stat>(old);
+            old_ = old;
+            keep_ = true;
         }
     }
     const std::string folder = folderof(target_);
@@ -305,7 +305,7 @@ bool FileWriter::write(const void* data, size_t size) {
 bool FileWriter::commit(std::string* error, bool* taken) {
     if (taken) *taken = false;
     if (fd_ < 0) return failwrite(error, path_, "not open");
-    bool ok = errno_ == 0 && (!old_ || keepattributes(fd_, *old_)) && syncfile(fd_);
+    bool ok = errno_ == 0 && (!keep_ || keepattributes(fd_, old_)) && syncfile(fd_);
     int saved = errno_ != 0 ? errno_ : errno;
     // Linux releases the descriptor even when close reports an interruption.
     if (::close(fd_) != 0 && errno != EINTR && ok) {

@@ -2,14 +2,13 @@
 // size limit, and showing untrusted bytes in one-line messages.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
-
-struct stat;
 
 namespace zr {
 
@@ -44,6 +43,7 @@ public:
     bool open(const std::string& path, Mode mode, std::string* error, bool* taken = nullptr);
     // Appends; false once a write has failed (commit then says why).
     bool write(const void* data, size_t size);
+    bool failed() const { return errno_ != 0; }
     // Flushes the file and puts it in place; false with one line in *error (and *taken as open's).
     bool commit(std::string* error, bool* taken = nullptr);
 
@@ -52,8 +52,9 @@ private:
     int fd_ = -1;
     Mode mode_ = Mode::Replace;
     std::string path_, target_, temporary_;
-    std::unique_ptr<struct stat> old_;  // the replaced file's attributes, kept by the new one
-    int errno_ = 0;                     // the first write's failure
+    struct stat old_ = {};  // the replaced file's attributes, kept by the new one
+    bool keep_ = false;
+    int errno_ = 0;  // the first write's failure
 };
 
 // Writes size bytes as a new file at path, which nobody else may take meanwhile: as replacefile,
