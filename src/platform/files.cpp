@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <limits.h>
 #include <signal.h>
+#include <stdio.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -196,15 +197,15 @@ void syncfolder(const std::string& folder) {
     ::close(fd);
 }
 
-// Fills the temporary file and puts it in the target's place; errno tells why when it fails.
-bool fillandrename(int fd, const std::string& temporary, const std::string& target,
-                   const struct stat* old, const void* data, size_t size) {
-    bool ok = (!old || keepattributes(fd, *old)) && writeall(fd, data, size) && syncfile(fd);
-    const int saved = errno;
-    // Linux releases the descriptor even when close reports an interruption.
-    if (::close(fd) != 0 && errno != EINTR && ok) return false;
-    errno = saved;
-    return ok && ::rename(temporary.c_str(), target.c_str()) == 0;
+// Puts the temporary file in the target's place, under a name nobody uses: a target that exists
+// is left alone (EEXIST). File systems without the atomic rename take a link, as atomic.
+bool placenew(const std::string& temporary, const std::string& target) {
+    if (::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return false;
+    if (::link(temporary.c_str(), target.c_str()) != 0) return false;
+    ::unlink(temporary.c_str());
+    return true;
 }
 
 bool readall(int fd, size_t limit, std::vector<uint8_t>* bytes, size_t hint, bool* toolarge) {
@@ -246,35 +247,108 @@ ReadResult readfailure(std::string message) {
 
 }  // namespace
 
-bool replacefile(const std::string& path, const void* data, size_t size, std::string* error) {
+FileWriter::~FileWriter() { drop(); }
+
+void FileWriter::drop() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    if (!temporary_.empty()) ::unlink(temporary_.c_str());
+    temporary_.clear();
+    keep_ = false;
+}
+
+bool FileWriter::open(const std::string& path, Mode mode, std::string* error, bool* taken) {
+    drop();
+    if (taken) *taken = false;
+    mode_ = mode;
+    path_ = path;
+    errno_ = 0;
     if (path.empty() || path.back() == '/') return failwrite(error, path, "not a file name");
-    std::string target;
-    if (!resolvelinks(path, &target)) return failwrite(error, path, std::strerror(errno));
-    if (target.back() == '/') return failwrite(error, path, "its link names a folder");
-
     struct stat old;
-    const bool exists = ::lstat(target.c_str(), &old) == 0;
-    if (!exists && errno != ENOENT) return failwrite(error, path, std::strerror(errno));
-    if (exists) {
-        if (const char* why = refusal(target, old)) return failwrite(error, path, why);
+    if (mode == Mode::New) {
+        // The name itself is taken, whatever stands there: a file, a folder, a link.
+        target_ = path;
+        if (::lstat(path.c_str(), &old) == 0) {
+            if (taken) *taken = true;
+            return failwrite(error, path, "the name is taken");
+        }
+        if (errno != ENOENT) return failwrite(error, path, std::strerror(errno));
+    } else {
+        if (!resolvelinks(path, &target_)) return failwrite(error, path, std::strerror(errno));
+        if (target_.back() == '/') return failwrite(error, path, "its link names a folder");
+        const bool exists = ::lstat(target_.c_str(), &old) == 0;
+        if (!exists && errno != ENOENT) return failwrite(error, path, std::strerror(errno));
+        if (exists) {
+            if (const char* why = refusal(target_, old)) return failwrite(error, path, why);
+            old_ = old;
+            keep_ = true;
+        }
     }
-
-    const std::string folder = folderof(target);
+    const std::string folder = folderof(target_);
     clearleftovers(folder);
-    std::string temporary;
-    const int fd = createtemporary(folder, &temporary);
-    if (fd < 0) return failwrite(error, path, std::strerror(errno));
-    if (!fillandrename(fd, temporary, target, exists ? &old : nullptr, data, size)) {
-        const int saved = errno;
-        ::unlink(temporary.c_str());
-        return failwrite(error, path, std::strerror(saved));
+    fd_ = createtemporary(folder, &temporary_);
+    if (fd_ < 0) {
+        temporary_.clear();
+        drop();
+        return failwrite(error, path, std::strerror(errno));
     }
-    syncfolder(folder);
     return true;
+}
+
+bool FileWriter::write(const void* data, size_t size) {
+    if (fd_ < 0 || errno_ != 0) return false;
+    if (writeall(fd_, data, size)) return true;
+    errno_ = errno;
+    return false;
+}
+
+bool FileWriter::commit(std::string* error, bool* taken) {
+    if (taken) *taken = false;
+    if (fd_ < 0) return failwrite(error, path_, "not open");
+    bool ok = errno_ == 0 && (!keep_ || keepattributes(fd_, old_)) && syncfile(fd_);
+    int saved = errno_ != 0 ? errno_ : errno;
+    // Linux releases the descriptor even when close reports an interruption.
+    if (::close(fd_) != 0 && errno != EINTR && ok) {
+        ok = false;
+        saved = errno;
+    }
+    fd_ = -1;
+    if (ok) {
+        ok = mode_ == Mode::New ? placenew(temporary_, target_)
+                                : ::rename(temporary_.c_str(), target_.c_str()) == 0;
+        saved = errno;
+    }
+    if (!ok) {
+        drop();
+        if (mode_ == Mode::New && saved == EEXIST) {
+            if (taken) *taken = true;
+            return failwrite(error, path_, "the name is taken");
+        }
+        return failwrite(error, path_, std::strerror(saved));
+    }
+    temporary_.clear();
+    drop();
+    syncfolder(folderof(target_));
+    return true;
+}
+
+bool replacefile(const std::string& path, const void* data, size_t size, std::string* error) {
+    FileWriter w;
+    if (!w.open(path, FileWriter::Mode::Replace, error)) return false;
+    w.write(data, size);  // a failure is commit's to tell
+    return w.commit(error);
 }
 
 bool replacefile(const std::string& path, const std::vector<uint8_t>& bytes, std::string* error) {
     return replacefile(path, bytes.data(), bytes.size(), error);
+}
+
+bool createfile(const std::string& path, const std::vector<uint8_t>& bytes, std::string* error,
+                bool* taken) {
+    FileWriter w;
+    if (!w.open(path, FileWriter::Mode::New, error, taken)) return false;
+    w.write(bytes.data(), bytes.size());
+    return w.commit(error, taken);
 }
 
 ReadResult readfile(const std::string& path, size_t limit) {

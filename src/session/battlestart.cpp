@@ -12,15 +12,23 @@ namespace zr {
 
 namespace {
 
-// A map name is a field of listings and part of file names: printable, no space, no folder.
-bool goodname(const std::string& name) {
+bool goodmapbyte(unsigned char c) { return c > 0x20 && c != 0x7F && c != '/'; }
+
+}  // namespace
+
+bool goodmapname(const std::string& name) {
     if (name.empty() || name.size() > MAXMAPNAME || name == "." || name == "..") return false;
     for (unsigned char c : name)
-        if (c <= 0x20 || c == 0x7F || c == '/') return false;
+        if (!goodmapbyte(c)) return false;
     return true;
 }
 
-}  // namespace
+std::string startmapname(const std::string& filename) {
+    std::string name = filename.substr(0, MAXMAPNAME);
+    for (char& c : name)
+        if (!goodmapbyte(static_cast<unsigned char>(c))) c = '_';
+    return goodmapname(name) ? name : "map";
+}
 
 void encodestart(const BattleStart& start, std::vector<uint8_t>& out) {
     putle(out, BATTLESTARTVERSION, 1);
@@ -68,7 +76,7 @@ bool decodestart(const uint8_t* p, size_t n, BattleStart& out, size_t* used, std
     const uint8_t* name = r.take(namelen);
     if (!r.ok()) return error = "battle start: truncated", false;
     out.mapname.assign(reinterpret_cast<const char*>(name), namelen);
-    if (!goodname(out.mapname)) return error = "battle start: unusable map name", false;
+    if (!goodmapname(out.mapname)) return error = "battle start: unusable map name", false;
     const uint32_t maplen = r.u32();
     if (!r.ok()) return error = "battle start: truncated", false;
     if (maplen > MAXMAPBYTES) {

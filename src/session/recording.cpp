@@ -35,6 +35,9 @@ std::string mappart(const std::string& mapname) {
     return stem.empty() ? "map" : stem;
 }
 
+// Battles started in the same second on the same map, far more than a person plays.
+constexpr int MAXRENUMBER = 1000;
+
 bool exists(const std::string& path) {
     std::error_code ec;
     return fs::exists(fs::symlink_status(path, ec));
@@ -47,6 +50,18 @@ bool gamenamed(const std::string& name) {
     return name.size() > 22 && digits(name, 0, 4) && name[4] == '-' && digits(name, 5, 2) &&
            name[7] == '-' && digits(name, 8, 2) && name[10] == '_' && digits(name, 11, 6) &&
            name[17] == '_' && name.compare(name.size() - 4, 4, ".zrr") == 0;
+}
+
+std::string renumbered(const std::string& path) {
+    std::string stem = path.substr(0, path.size() - (path.ends_with(".zrr") ? 4 : 0));
+    const size_t dash = stem.rfind('-');
+    const size_t len = dash == std::string::npos ? 0 : stem.size() - dash - 1;
+    int n = 1;
+    if (len >= 1 && len <= 4 && digits(stem, dash + 1, len)) {
+        n = std::stoi(stem.substr(dash + 1));
+        stem.resize(dash);
+    }
+    return stem + "-" + std::to_string(n + 1) + ".zrr";
 }
 
 ReplayTarget ReplayTarget::statefolder() {
@@ -73,7 +88,7 @@ std::string ReplayTarget::nextpath(const std::string& mapname, std::time_t when)
                   t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec);
     const std::string base = where_ + "/" + stamp + mappart(mapname);
     std::string path = base + ".zrr";
-    for (int n = 2; exists(path) && n < 1000; ++n) path = base + "-" + std::to_string(n) + ".zrr";
+    for (int n = 0; exists(path) && n < MAXRENUMBER; ++n) path = renumbered(path);
     return path;
 }
 
@@ -91,16 +106,23 @@ void ReplayTarget::prune() const {
     for (size_t i = 0; i + KEEPREPLAYS < mine.size(); ++i) fs::remove(where_ + "/" + mine[i], ec);
 }
 
-ReplayWriter::ReplayWriter(BattleStart start, std::string path)
-    : recorder_(std::move(start)), path_(std::move(path)) {}
+ReplayWriter::ReplayWriter(BattleStart start, std::string path, bool fresh, RecordLimits limits)
+    : recorder_(std::move(start), limits), path_(std::move(path)), fresh_(fresh) {}
 
 ReplayWriter::~ReplayWriter() { flush(); }
 
 void ReplayWriter::stepped(const BattleState& s, const FrameInputs& in) {
     recorder_.stepped(s, in);
+    if (recorder_.full() && !saidfull_) {
+        saidfull_ = true;
+        std::fprintf(stderr,
+                     "zr: the recording ends at frame %u, the most a recording holds; the battle "
+                     "goes on unrecorded\n",
+                     recorder_.replay().frames);
+    }
     if (const Replay* r = recorder_.checkpoint()) {
-        // The last checkpoint's write ended long ago (512 frames); the new one is encoded here
-        // and written beside the battle.
+        // The last checkpoint's write ended long ago (512 frames, or a few less before the
+        // limit); the new one is encoded here and written beside the battle.
         flush();
         checkpoint_ = std::thread([this, bytes = encodereplay(*r)] { write(bytes); });
     }
@@ -113,7 +135,20 @@ bool ReplayWriter::finish(BattleEnd how, const BattleState& s) {
 
 bool ReplayWriter::write(const std::vector<uint8_t>& bytes) {
     std::string error;
-    if (replacefile(path_, bytes, &error)) return true;
+    if (fresh_) {
+        // The name was free when the battle began; another game may have written it since. Once
+        // the file is ours, later writes replace it.
+        bool taken = true;
+        for (int n = 0; taken && n < MAXRENUMBER; ++n) {
+            if (createfile(path_, bytes, &error, &taken)) {
+                fresh_ = false;
+                return true;
+            }
+            if (taken) path_ = renumbered(path_);
+        }
+    } else if (replacefile(path_, bytes, &error)) {
+        return true;
+    }
     if (!failed_) std::fprintf(stderr, "zr: the battle is not recorded: %s\n", error.c_str());
     failed_ = true;
     return false;
@@ -123,7 +158,7 @@ bool completestart(BattleStart& start, const std::string& mapfile, const BattleS
                    std::string& error) {
     ReadResult map = readfile(mapfile, MAXMAPBYTES);
     if (!map.ok) return error = map.error, false;
-    start.mapname = mapfile.substr(mapfile.rfind('/') + 1);
+    start.mapname = startmapname(mapfile.substr(mapfile.rfind('/') + 1));
     start.map = std::move(map.bytes);
     start.hash = statehash(first);
     // The map file may have changed since it was loaded; only a start that rebuilds this very
@@ -135,7 +170,7 @@ bool completestart(BattleStart& start, const std::string& mapfile, const BattleS
 std::unique_ptr<ReplayWriter> recordstart(ReplayTarget& target, BattleStart start) {
     const std::string path = target.nextpath(start.mapname, std::time(nullptr));
     if (path.empty()) return nullptr;
-    return std::make_unique<ReplayWriter>(std::move(start), path);
+    return std::make_unique<ReplayWriter>(std::move(start), path, target.fresh());
 }
 
 std::unique_ptr<ReplayWriter> beginrecording(ReplayTarget& target, BattleStart start,

@@ -29,8 +29,13 @@ public:
     static ReplayTarget files(std::string base) { return ReplayTarget(Kind::Files, base); }
 
     bool active() const { return kind_ != Kind::None; }
-    // The path of the next battle's recording, made unique in a folder; "" when none.
+    // The path of the next battle's recording, one not in use yet in a folder; "" when none.
+    // Another game may take the same name meanwhile: a folder's names are claimed when the file
+    // is first written (see fresh()).
     std::string nextpath(const std::string& mapname, std::time_t when);
+    // Whether a recording's file must be a new one: in a folder, where other games write too, a
+    // name found taken at the first write gives way to the next number; FILE is replaced.
+    bool fresh() const { return kind_ == Kind::Folder; }
     // Removes the game-named recordings of a folder target beyond the newest KEEPREPLAYS.
     void prune() const;
 
@@ -44,12 +49,17 @@ private:
 
 // Whether a file name is one the game gave a recording (date_time_map.zrr).
 bool gamenamed(const std::string& name);
+// The next name of a battle's recording when its name is taken: A.zrr gives A-2.zrr, A-2.zrr
+// gives A-3.zrr.
+std::string renumbered(const std::string& path);
 
 // Records one battle into one file. A checkpoint's file is written by a thread of its own, so
 // that the frame does not wait for the disk; the end's is written at once, after it.
 class ReplayWriter : public BattleObserver {
 public:
-    ReplayWriter(BattleStart start, std::string path);
+    // Past the limits (ReplayRecorder) the battle goes on unrecorded, said once on stderr.
+    // fresh: the first write takes path only when nobody has, or else the next free number.
+    ReplayWriter(BattleStart start, std::string path, bool fresh = false, RecordLimits limits = {});
     ~ReplayWriter() override;
     ReplayWriter(const ReplayWriter&) = delete;
     ReplayWriter& operator=(const ReplayWriter&) = delete;
@@ -60,6 +70,7 @@ public:
     }
     // Writes the whole recording; false (reported once on stderr) when the file could not be.
     bool finish(BattleEnd how, const BattleState& s);
+    // The file written to; after flush(), since the first write may renumber it.
     const std::string& path() const { return path_; }
 
 private:
@@ -67,7 +78,9 @@ private:
     ReplayRecorder recorder_;
     std::thread checkpoint_;
     std::string path_;
+    bool fresh_;
     bool failed_ = false;
+    bool saidfull_ = false;
 };
 
 // The recording of a battle about to be played: its start completed with the map file's bytes

@@ -144,8 +144,13 @@ bool readreplay(const std::string& path, Replay& out, std::string& error) {
     return true;
 }
 
-ReplayRecorder::ReplayRecorder(BattleStart start) {
+ReplayRecorder::ReplayRecorder(BattleStart start, RecordLimits limits) : limits_(limits) {
     r_.start = std::move(start);
+    std::vector<uint8_t> bytes;
+    encodestart(r_.start, bytes);
+    // Magic, version, the start and its length, frames, ending, the inputs' length, the number
+    // of hashes, the end hash.
+    size_ = 4 + 1 + 4 + bytes.size() + 4 + 1 + 4 + 4 + 8;
     makeroom();
 }
 
@@ -155,28 +160,63 @@ void ReplayRecorder::makeroom() {
     r_.marks.reserve(r_.marks.size() + CHECKPOINT / HASHEVERY + 1);
 }
 
+namespace {
+
+size_t varintsize(uint32_t v) {
+    size_t n = 1;
+    for (; v >= 0x80; v >>= 7) ++n;
+    return n;
+}
+
+// The most a frame adds to a recording: a group of every cursor, and a hash.
+constexpr size_t MAXFRAMEBYTES = 5 + 1 + 26 * 2 + 8;
+
+}  // namespace
+
 void ReplayRecorder::stepped(const BattleState& s, const FrameInputs& in) {
+    if (last_) {
+        full_ = true;
+        return;
+    }
     const uint32_t frame = r_.frames;
+    size_t changed = 0;
     for (uint8_t c = 0; c < 26; ++c)
         if (in.dirs[c] != dirs_[c]) {
             dirs_[c] = in.dirs[c];
             r_.changes.push_back(InputChange{frame, c, in.dirs[c]});
+            ++changed;
         }
+    if (changed > 0) {
+        size_ += varintsize(frame - lastgroup_) + 1 + 2 * changed;
+        lastgroup_ = frame;
+    }
     r_.frames = frame + 1;
     if (r_.frames % HASHEVERY == 0) {
         r_.endhash = statehash(s);
         r_.marks.push_back(r_.endhash);
+        size_ += 8;
+    }
+    // Whether the next frame could go over a limit is known now, when this frame's hash can
+    // still be taken as the end hash of a battle that goes on unrecorded.
+    if (r_.frames == limits_.frames || size_ + MAXFRAMEBYTES > limits_.bytes) {
+        last_ = true;
+        r_.endhash = statehash(s);
     }
     if (r_.frames % CHECKPOINT == 0) makeroom();
 }
 
 const Replay* ReplayRecorder::checkpoint() {
-    if (r_.frames == 0 || r_.frames % CHECKPOINT != 0) return nullptr;
+    if (r_.frames == 0 || full_ || (r_.frames % CHECKPOINT != 0 && !last_)) return nullptr;
     r_.how = BattleEnd::Closed;
     return &r_;
 }
 
 const Replay& ReplayRecorder::finish(BattleEnd how, const BattleState& s) {
+    if (full_) {
+        // Cut off at the limit, with the hash of its last frame: what followed is not in it.
+        r_.how = BattleEnd::Closed;
+        return r_;
+    }
     r_.how = how;
     r_.endhash = statehash(s);
     return r_;

@@ -46,25 +46,40 @@ bool decodereplay(const uint8_t* p, size_t n, Replay& out, std::string& error);
 // Reads a recording file through the bounded reader; the error names the file.
 bool readreplay(const std::string& path, Replay& out, std::string& error);
 
+// What a recording may hold: what every reader takes (smaller limits for tests).
+struct RecordLimits {
+    uint32_t frames = MAXREPLAYFRAMES;
+    size_t bytes = MAXREPLAYBYTES;
+};
+
 // Collects a battle as it is played. Allocates only at its checkpoints (every CHECKPOINT frames)
 // where it makes room for the frames up to the next one; stepped() itself never allocates.
 class ReplayRecorder : public BattleObserver {
 public:
     static constexpr uint32_t CHECKPOINT = 512;
 
-    explicit ReplayRecorder(BattleStart start);
+    explicit ReplayRecorder(BattleStart start, RecordLimits limits = {});
+    // Past the limits the battle goes on unrecorded: the recording keeps the frames that fit.
     void stepped(const BattleState& s, const FrameInputs& in) override;
     // The recording as it stands, ended as `how`; s is the battle after its last frame.
     const Replay& finish(BattleEnd how, const BattleState& s);
-    // Right after a frame that ends a checkpoint period, the recording up to it as a closed
-    // battle, to be written in case nothing more comes; null at any other frame.
+    // Right after a frame that ends a checkpoint period or is the last one that fits, the
+    // recording up to it as a closed battle, to be written in case nothing more comes; null at
+    // any other frame.
     const Replay* checkpoint();
     const Replay& replay() const { return r_; }
+    // A frame came past the limits: the recording ends before it, as a closed battle.
+    bool full() const { return full_; }
 
 private:
     void makeroom();
     Replay r_;
     uint8_t dirs_[26] = {};
+    RecordLimits limits_;
+    size_t size_ = 0;         // the encoded recording's size so far
+    uint32_t lastgroup_ = 0;  // the frame of the last group of inputs
+    bool last_ = false;       // the frame just recorded is the last that fits
+    bool full_ = false;
 };
 
 // Plays a recording's inputs back: frame after frame its direction bits, then at the end the

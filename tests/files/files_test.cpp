@@ -448,5 +448,60 @@ INSTANTIATE_TEST_SUITE_P(
                       ExcerptCase{"Empty", "", 40, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A new file under a name nobody uses: whatever stands at the name (another writer's file, a
+// link, a folder) is left as it was, and says the name is taken; a free name gets the bytes.
+TEST(CreateFile, TakesOnlyAFreeNameAndLeavesWhatStandsThere) {
+    Folder f;
+    f.put("file", "another battle's");
+    f.link("link", "file");
+    f.link("dangling", "nowhere");
+    fs::create_directory(f / "folder");
+    const std::string before = f.describe();
+    for (const char* name : {"file", "link", "dangling", "folder"}) {
+        bool taken = false;
+        std::string error;
+        EXPECT_FALSE(createfile(f / name, bytesof("mine"), &error, &taken)) << name;
+        EXPECT_TRUE(taken) << name;
+        EXPECT_NE(error.find("taken"), std::string::npos) << error;
+    }
+    EXPECT_EQ(f.describe(), before);
+    bool taken = true;
+    ASSERT_TRUE(createfile(f / "new", bytesof("mine"), nullptr, &taken));
+    EXPECT_FALSE(taken);
+    EXPECT_EQ(f.get("new"), "mine");
+    // Taken by another writer between the check and the commit: still left alone.
+    FileWriter w;
+    ASSERT_TRUE(w.open(f / "late", FileWriter::Mode::New, nullptr));
+    ASSERT_TRUE(w.write("mine", 4));
+    f.put("late", "the other's");
+    EXPECT_FALSE(w.commit(nullptr, &taken));
+    EXPECT_TRUE(taken);
+    EXPECT_EQ(f.get("late"), "the other's");
+    EXPECT_TRUE(f.strays().empty()) << "temporary files left";
+}
+
+// A file written in pieces is not there until its commit, and one dropped without a commit, or
+// whose write failed, leaves the old file and no temporary file.
+TEST(FileWriter, PiecesAppearWholeAtTheCommitOnly) {
+    Folder f;
+    f.put("target", "old");
+    {
+        FileWriter w;
+        ASSERT_TRUE(w.open(f / "target", FileWriter::Mode::Replace, nullptr));
+        ASSERT_TRUE(w.write("new ", 4));
+        EXPECT_EQ(f.get("target"), "old");
+        EXPECT_EQ(f.strays().size(), 1u);
+    }
+    EXPECT_EQ(f.get("target"), "old");
+    EXPECT_TRUE(f.strays().empty());
+    FileWriter w;
+    ASSERT_TRUE(w.open(f / "target", FileWriter::Mode::Replace, nullptr));
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(w.write("new ", 4));
+    std::string error;
+    ASSERT_TRUE(w.commit(&error)) << error;
+    EXPECT_EQ(f.get("target"), "new new new ");
+    EXPECT_TRUE(f.strays().empty());
+}
+
 }  // namespace
 }  // namespace zr

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <csignal>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -12,6 +13,7 @@
 #include "app/theprog.h"
 #include "platform/headless/headless.h"
 #include "platform/headless/script.h"
+#include "session/replay.h"
 #include "walledgame.h"
 
 namespace zr {
@@ -102,6 +104,43 @@ TEST_F(GameRun, EveryEndUnwindsToTheStatusWithTheKeyboardAndDisplayGivenBack) {
         }
         EXPECT_EQ(readbytes("zrset.dat"), twoplayers());
         EXPECT_EQ(inode("zrset.dat") != before, c.written) << "whether the settings were written";
+    }
+}
+
+// A stop signal in a battle ends it as a closed window does: the run unwinds to status 0 and the
+// recording holds the battle whole, up to the last frame played, not the last checkpoint. The
+// signal is raised from a dump, whose moment in the battle is the script's.
+TEST_F(GameRun, StopSignalInABattleRecordsItWhole) {
+    for (const int signal : {SIGTERM, SIGINT}) {
+        const ScriptParse script = parsescript("key Enter\nframes 700\ndump now\nframes 5000\n");
+        ASSERT_EQ(script.error, "");
+        HeadlessPlatform hp(script.steps, 7, dir_.string());
+        setPlatform(&hp);
+        hp.setDumpSource([signal] {
+            std::raise(signal);
+            return std::vector<uint8_t>(1, 0);
+        });
+        RunSetup setup;
+        const std::string recording = (dir_ / "battle.zrr").string();
+        setup.record = ReplayTarget::files(recording);
+        ::testing::internal::CaptureStdout();
+        const int status = zrmain(setup);
+        const std::string out = ::testing::internal::GetCapturedStdout();
+        setPlatform(nullptr);
+        EXPECT_EQ(status, 0);
+        EXPECT_EQ(out, FAREWELL);
+        EXPECT_FALSE(hp.isOpen()) << "display closed";
+        Replay r;
+        std::string error;
+        ASSERT_TRUE(readreplay(recording, r, error)) << error;
+        EXPECT_EQ(r.how, BattleEnd::Closed);
+        // The frames up to the dump, not the 512 of the checkpoint before it, nor the script's.
+        EXPECT_GE(r.frames, 700u);
+        EXPECT_LT(r.frames, 710u);
+        // Closed, the platform gives the signals back as they were.
+        struct sigaction now {};
+        sigaction(signal, nullptr, &now);
+        EXPECT_EQ(now.sa_handler, SIG_DFL);
     }
 }
 

@@ -86,6 +86,8 @@ TEST(Script, MistakesNameTheirLine) {
     const std::pair<const char*, const char*> cases[] = {
         {"key a\nkey ?\n", "line 2: unknown key '?'"},
         {"jump 3\n", "line 1: unknown command 'jump'"},
+        {"jump\n", "line 1: unknown command 'jump'"},
+        {"jump 3 4\n", "line 1: unknown command 'jump'"},
         {"key\n", "line 1: 'key' takes one argument"},
         {"key a b\n", "line 1: 'key' takes one argument"},
         {"frames -1\n", "line 1: frames takes a whole number, at most 1000000 in all"},
@@ -99,6 +101,12 @@ TEST(Script, MistakesNameTheirLine) {
         const ScriptParse p = parsescript(text);
         EXPECT_EQ(p.error, error) << text;
     }
+    // A name over the limit is told so, whatever its letters; one at the limit is taken.
+    EXPECT_EQ(parsescript("shot " + std::string(5000, 'a') + "\n").error,
+              "line 1: a shot name is too long: 5000 letters, at most 100");
+    EXPECT_EQ(parsescript("dump " + std::string(101, '/') + "\n").error,
+              "line 1: a dump name is too long: 101 letters, at most 100");
+    EXPECT_EQ(parsescript("shot " + std::string(100, 'a') + "\n").error, "");
 }
 
 }  // namespace

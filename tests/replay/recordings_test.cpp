@@ -9,6 +9,7 @@
 #include <stdlib.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -21,6 +22,7 @@
 #include "display/palette.h"
 #include "display/pcx.h"
 #include "display/render.h"
+#include "gifout.h"
 #include "platform/colour.h"
 #include "platform/files.h"
 #include "session/replay.h"
@@ -327,6 +329,68 @@ TEST(Recordings, GifOfATwoThousandFrameBattleHasTheGameColours) {
         if (f < 2000) step(*s, source.advance());
     }
     EXPECT_EQ(checked, 3);
+}
+
+// The GIF goes out as it is made: each picture reaches the sink when it is added, none is held
+// back for the end (a long battle's GIF is larger than memory). A sink that cannot take the
+// bytes fails the picture and the file.
+TEST(Recordings, GifGoesOutPictureByPicture) {
+    Palettes pal;
+    initpal(pal);
+    std::vector<uint8_t> page(PAGESIZE);
+    std::vector<uint8_t> out;
+    GifOut gif(2, pal.colortab, 1.0, [&out](const uint8_t* data, size_t size) {
+        out.insert(out.end(), data, data + size);
+        return true;
+    });
+    size_t before = out.size();
+    for (int k = 0; k < 5; ++k) {
+        for (size_t i = 0; i < page.size(); ++i) page[i] = uint8_t((i * 7 + i / 320 * k) % 256);
+        ASSERT_TRUE(gif.add(page.data()));
+        // Most of the picture is out: a picture of varied pixels takes thousands of bytes.
+        EXPECT_GT(out.size(), before + 2000) << "picture " << k;
+        before = out.size();
+    }
+    ASSERT_TRUE(gif.finish());
+    EXPECT_EQ(gif.bytes(), out.size());
+    ASSERT_GT(out.size(), 6u);
+    EXPECT_EQ(std::string(out.begin(), out.begin() + 6), "GIF89a");
+    EXPECT_EQ(out.back(), 0x3B);  // the trailer
+
+    size_t room = 3000;
+    GifOut full(1, pal.colortab, 1.0, [&room](const uint8_t*, size_t size) {
+        if (size > room) return false;
+        room -= size;
+        return true;
+    });
+    bool added = true;
+    for (int k = 0; k < 5 && added; ++k) added = full.add(page.data());
+    EXPECT_FALSE(added);
+    EXPECT_FALSE(full.finish());
+}
+
+// zr-replay --gif that cannot write its file (here: over the file size limit the shell sets)
+// says so in one line with status 1, and leaves the old file as it was and nothing beside it.
+TEST(Recordings, GifThatCannotBeWrittenIsOneLineAndStatusOne) {
+    TempDir dir;
+    ASSERT_TRUE(replacefile(dir.file("b.zrr"), encodereplay(twothousand()), nullptr));
+    ASSERT_TRUE(replacefile(dir.file("b.gif"), "old", 3, nullptr));
+    const std::string replay = std::string(ZR_BIN_DIR) + "/zr-replay '" + dir.file("b.zrr") + "'";
+    // SIGXFSZ ignored: a write over the limit fails with EFBIG, as on a full disk.
+    const Ran big =
+        sh("trap '' XFSZ; ulimit -f 200; " + replay + " --gif '" + dir.file("b.gif") + "'", dir);
+    EXPECT_EQ(big.status, 1) << big.err;
+    EXPECT_EQ(std::count(big.err.begin(), big.err.end(), '\n'), 1) << big.err;
+    EXPECT_NE(big.err.find("File too large"), std::string::npos) << big.err;
+    const std::vector<uint8_t> old = slurp(dir.file("b.gif"));
+    EXPECT_EQ(std::string(old.begin(), old.end()), "old");
+    const Ran gone = sh(replay + " --gif '" + dir.file("no/such/folder/b.gif") + "'", dir);
+    EXPECT_EQ(gone.status, 1) << gone.err;
+    EXPECT_EQ(std::count(gone.err.begin(), gone.err.end(), '\n'), 1) << gone.err;
+    int left = 0;
+    for (const auto& e : fs::directory_iterator(dir.path))
+        left += e.path().filename() != "out" && e.path().filename() != "err";
+    EXPECT_EQ(left, 2) << "b.zrr and b.gif only";
 }
 
 }  // namespace

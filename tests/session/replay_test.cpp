@@ -12,6 +12,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "allocations.h"
@@ -254,6 +255,86 @@ TEST(Replay, WriterKeepsAReadableFileAtEveryCheckpointAndAllocatesOnlyThere) {
     EXPECT_FALSE(drift.drifted()) << drift.message();
 }
 
+// A battle longer than a recording may hold is recorded up to the limits, which every reader
+// takes; it goes on unrecorded, said once. (The readers' limits are a day of play and 16 MiB:
+// smaller ones here.)
+TEST(Replay, WriterEndsTheRecordingAtTheLimitsAndKeepsItReadable) {
+    auto s = std::make_unique<BattleState>();
+    const size_t empty = encodereplay(ReplayRecorder(setup(*s)).replay()).size();
+    struct Case {
+        uint32_t frames;  // the frame limit
+        size_t bytes;     // the size limit
+        uint32_t played;
+        BattleEnd how, recorded;
+        uint32_t kept;  // the frames recorded; 0: as many as fit in the bytes
+    } cases[] = {
+        {600, MAXREPLAYBYTES, 1100, BattleEnd::Enter, BattleEnd::Closed, 600},
+        {1024, MAXREPLAYBYTES, 1100, BattleEnd::Escape, BattleEnd::Closed, 1024},  // a checkpoint
+        {600, MAXREPLAYBYTES, 600, BattleEnd::Enter, BattleEnd::Enter, 600},  // ends at the limit
+        {MAXREPLAYFRAMES, empty + 300, 1100, BattleEnd::Enter, BattleEnd::Closed, 0},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        const std::string path = dir.file("battle.zrr");
+        ReplayWriter writer(setup(*s), path, false, {c.frames, c.bytes});
+        std::vector<uint64_t> live;
+        testing::internal::CaptureStderr();
+        for (uint32_t f = 0; f < c.played; ++f) {
+            const FrameInputs in = steering(f);
+            step(*s, in);
+            writer.stepped(*s, in);
+            live.push_back(statehash(*s));
+        }
+        EXPECT_TRUE(writer.finish(c.how, *s));
+        const std::string said = testing::internal::GetCapturedStderr();
+        Replay r;
+        std::string error;
+        ASSERT_TRUE(readreplay(path, r, error)) << error;
+        if (c.kept != 0) {
+            EXPECT_EQ(r.frames, c.kept);
+        }
+        EXPECT_GT(r.frames, 0u);
+        EXPECT_LT(r.frames, c.kept != 0 ? c.kept + 1 : c.played) << "the bytes limit cut nothing";
+        EXPECT_LE(encodereplay(r).size(), c.bytes);
+        EXPECT_EQ(r.how, c.recorded) << c.frames;
+        EXPECT_EQ(r.endhash, live[r.frames - 1]);
+        const std::string line = "zr: the recording ends at frame " + std::to_string(r.frames) +
+                                 ", the most a recording holds; the battle goes on unrecorded\n";
+        EXPECT_EQ(said, c.played > r.frames ? line : "") << c.frames;
+        DriftCheck drift(r);
+        rerun(r, &drift);
+        EXPECT_FALSE(drift.drifted()) << drift.message();
+    }
+}
+
+// Any file the map pattern matches is played: a name the start may not carry as it is (a field of
+// the listings, a part of file names) is kept with '_' for its unusable bytes, and replays.
+TEST(Replay, MapFileNamesWithSpacesOrControlBytesGiveReadableRecordings) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"zrtab 1 .pcx", "zrtab_1_.pcx"},
+        {"zrtab\t1\x7F.pcx", "zrtab_1_.pcx"},
+        {"zrtab\n\r.pcx", "zrtab__.pcx"},
+        {"zrtab01.pcx", "zrtab01.pcx"},
+        {"zrtab\xC3\xA9t\xC3\xA9.pcx", "zrtab\xC3\xA9t\xC3\xA9.pcx"},
+        {"zrtab " + std::string(245, 'x') + ".pcx", "zrtab_" + std::string(245, 'x') + ".pcx"},
+    };
+    for (const auto& [file, kept] : cases) {
+        TempDir dir;
+        const std::string path = dir.file(file);
+        ASSERT_TRUE(replacefile(path, mapbytes(), nullptr));
+        auto s = std::make_unique<BattleState>();
+        BattleStart start = setup(*s);
+        std::string error;
+        ASSERT_TRUE(completestart(start, path, *s, error)) << error;
+        EXPECT_EQ(start.mapname, kept);
+        ReplayRecorder rec(start);
+        Replay back;
+        const std::vector<uint8_t> bytes = encodereplay(rec.finish(BattleEnd::Enter, *s));
+        ASSERT_TRUE(decodereplay(bytes.data(), bytes.size(), back, error)) << error;
+        EXPECT_EQ(back.start, start);
+    }
+}
+
 TEST(Replay, FolderKeepsTheNewestTwentyOfItsOwnNames) {
     TempDir dir;
     const std::string folder = dir.file("state/zr/replays");
@@ -285,6 +366,50 @@ TEST(Replay, FolderKeepsTheNewestTwentyOfItsOwnNames) {
     EXPECT_EQ(files.nextpath("m.pcx", 0), dir.file("run.zrr"));
     EXPECT_EQ(files.nextpath("m.pcx", 0), dir.file("run.zrr.2"));
     EXPECT_EQ(files.nextpath("m.pcx", 0), dir.file("run.zrr.3"));
+}
+
+// Two games (each its own target, as two processes) start a battle in the same second on the same
+// map: both are given the same free name, and the one that writes second takes the next number
+// instead of replacing the other's recording.
+TEST(Replay, BattlesStartedInTheSameSecondKeepAFileEach) {
+    TempDir dir;
+    const std::string folder = dir.file("replays");
+    ReplayTarget one = ReplayTarget::folder(folder), two = ReplayTarget::folder(folder);
+    const std::time_t when = 1700000000;
+    const std::string path = one.nextpath("zrtab03.pcx", when);
+    ASSERT_EQ(two.nextpath("zrtab03.pcx", when), path);
+    auto a = std::make_unique<BattleState>(), b = std::make_unique<BattleState>();
+    ReplayWriter first(setup(*a), path, one.fresh()), second(setup(*b), path, two.fresh());
+    // The second battle is steered otherwise, and each is written at its checkpoint and its end.
+    for (uint32_t f = 0; f < 700; ++f) {
+        FrameInputs in = steering(f);
+        step(*a, in);
+        first.stepped(*a, in);
+        first.flush();
+        in.dirs[0] = uint8_t(DIRALL ^ in.dirs[0]);
+        step(*b, in);
+        second.stepped(*b, in);
+        second.flush();
+    }
+    ASSERT_TRUE(second.finish(BattleEnd::Escape, *b));
+    ASSERT_TRUE(first.finish(BattleEnd::Enter, *a));
+    EXPECT_NE(first.path(), second.path());
+    EXPECT_EQ(second.path(), renumbered(path));
+    for (const auto& [writer, battle, how] :
+         {std::tuple{&first, a.get(), BattleEnd::Enter}, {&second, b.get(), BattleEnd::Escape}}) {
+        Replay r;
+        std::string error;
+        ASSERT_TRUE(readreplay(writer->path(), r, error)) << error;
+        EXPECT_EQ(r.how, how);
+        EXPECT_EQ(r.endhash, statehash(*battle));
+        EXPECT_TRUE(gamenamed(fs::path(writer->path()).filename().string()));
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 2);
+    // A third finds the first two names taken; numbers go on past a number.
+    EXPECT_EQ(ReplayTarget::folder(folder).nextpath("zrtab03.pcx", when),
+              renumbered(second.path()));
+    EXPECT_EQ(renumbered("a/b_zrtab03.zrr"), "a/b_zrtab03-2.zrr");
+    EXPECT_EQ(renumbered("a/b_zrtab03-9.zrr"), "a/b_zrtab03-10.zrr");
 }
 
 // The viewer on the scripted platform, in a folder with no game files.

@@ -12,20 +12,25 @@ namespace zr {
 
 namespace {
 
-int collect(GifFileType* gif, const GifByteType* data, int n) {
-    auto* out = static_cast<std::vector<uint8_t>*>(gif->UserData);
-    out->insert(out->end(), data, data + n);
-    return n;
-}
-
 // The game shows 70.086 frames a second; GIF delays are in hundredths.
 constexpr double FRAMESPERSECOND = 70.086;
 
 }  // namespace
 
-GifOut::GifOut(int scale, const DACARRAY& colours, double every) : scale_(scale), every_(every) {
+int GifOut::put(void* file, const uint8_t* data, int n) {
+    auto* self = static_cast<GifOut*>(static_cast<GifFileType*>(file)->UserData);
+    // A short count is giflib's write error.
+    if (n <= 0 || !self->sink_(data, size_t(n))) return 0;
+    self->bytes_ += uint64_t(n);
+    return n;
+}
+
+GifOut::GifOut(int scale, const DACARRAY& colours, double every, Sink sink)
+    : sink_(std::move(sink)), scale_(scale), every_(every) {
     int error = 0;
-    GifFileType* gif = EGifOpen(&bytes_, collect, &error);
+    GifFileType* gif = EGifOpen(
+        this, [](GifFileType* f, const GifByteType* data, int n) { return put(f, data, n); },
+        &error);
     gif_ = gif;
     if (!gif) {
         ok_ = false;
@@ -80,12 +85,11 @@ bool GifOut::add(const uint8_t* page) {
     return ok_;
 }
 
-std::vector<uint8_t> GifOut::finish() {
+bool GifOut::finish() {
     int error = 0;
     const bool closed = gif_ && EGifCloseFile(static_cast<GifFileType*>(gif_), &error) == GIF_OK;
     gif_ = nullptr;
-    if (!ok_ || !closed || frames_ == 0) return {};
-    return std::move(bytes_);
+    return ok_ && closed && frames_ > 0;
 }
 
 }  // namespace zr

@@ -2,6 +2,7 @@
 #include <charconv>
 #include <cstdio>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -124,12 +125,24 @@ void text(const Replay& r, const BattleState& first) {
     std::printf("end %u %s\n", r.frames, endname(r.how));
 }
 
+// The file's own failure (a full disk) tells more than giflib's.
+int giffailure(FileWriter& file, const std::string& path) {
+    std::string error;
+    if (file.failed() && !file.commit(&error)) return fail(FAILED, error);
+    return fail(FAILED, excerpt(path, 200) + ": the GIF cannot be encoded");
+}
+
 int gif(const Options& o, const Replay& r, BattleState& battle, const Palettes& pal) {
     const uint32_t last = o.to >= 0 && uint64_t(o.to) < r.frames ? uint32_t(o.to) : r.frames;
     if (uint64_t(o.from) > last)
         return fail(USAGEERROR, "--from " + std::to_string(o.from) + " is past the last frame " +
                                     std::to_string(last));
-    GifOut out(int(o.scale), pal.colortab, double(o.every));
+    // Written as it is made, to a temporary file put in place whole at the end.
+    FileWriter file;
+    std::string error;
+    if (!file.open(o.gif, FileWriter::Mode::Replace, &error)) return fail(FAILED, error);
+    GifOut out(int(o.scale), pal.colortab, double(o.every),
+               [&file](const uint8_t* data, size_t size) { return file.write(data, size); });
     auto vga = std::make_unique<Screen>();
     ReplaySource source(r);
     DriftCheck drift(r);
@@ -137,24 +150,21 @@ int gif(const Options& o, const Replay& r, BattleState& battle, const Palettes& 
     for (uint32_t f = 0;; f++) {
         if (f >= uint32_t(o.from) && (f - uint32_t(o.from)) % uint32_t(o.every) == 0) {
             drawbattle(battle, vga->page(0));
-            if (!out.add(vga->page(0))) return fail(FAILED, "the GIF cannot be encoded");
+            if (!out.add(vga->page(0))) return giffailure(file, o.gif);
         }
         if (f == last) break;
         step(battle, source.advance());
         drift.check(f + 1, battle);
         if (drift.drifted()) return fail(DRIFTED, o.file + ": " + drift.message());
     }
-    std::string error;
-    const std::vector<uint8_t> bytes = out.finish();
-    if (bytes.empty()) return fail(FAILED, "the GIF cannot be encoded");
-    if (!replacefile(o.gif, bytes, &error)) return fail(FAILED, error);
-    std::fprintf(stderr, "zr-replay: %d frames, %zu bytes\n", out.frames(), bytes.size());
+    if (!out.finish()) return giffailure(file, o.gif);
+    if (!file.commit(&error)) return fail(FAILED, error);
+    std::fprintf(stderr, "zr-replay: %d frames, %llu bytes\n", out.frames(),
+                 static_cast<unsigned long long>(out.bytes()));
     return DONE;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
     Options o;
     const std::string error = parse(argc, argv, o);
     if (o.help) {
@@ -175,4 +185,16 @@ int main(int argc, char** argv) {
         return std::fflush(stdout) == 0 ? DONE : FAILED;
     }
     return gif(o, r, *battle, pal);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // Memory running out (a battle's state, the encoder's tables) is a failure to report, not an
+    // abort.
+    try {
+        return run(argc, argv);
+    } catch (const std::bad_alloc&) {
+        return fail(FAILED, "out of memory");
+    }
 }

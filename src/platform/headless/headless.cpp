@@ -1,5 +1,6 @@
 #include "platform/headless/headless.h"
 
+#include <csignal>
 #include <cstdio>
 #include <utility>
 
@@ -9,9 +10,41 @@
 
 namespace zr {
 
+namespace {
+
+volatile std::sig_atomic_t stopsignal = 0;
+
+extern "C" void onstopsignal(int) { stopsignal = 1; }
+
+}  // namespace
+
 HeadlessPlatform::HeadlessPlatform(std::vector<ScriptStep> steps, uint32_t seed,
                                    std::string shotsDir)
     : steps_(std::move(steps)), seed_(seed), shotsDir_(std::move(shotsDir)) {}
+
+void HeadlessPlatform::open() {
+    if (open_) return;
+    open_ = true;
+    struct sigaction sa = {};
+    sa.sa_handler = onstopsignal;
+    sigemptyset(&sa.sa_mask);
+    sigaction(SIGINT, &sa, &oldint_);
+    sigaction(SIGTERM, &sa, &oldterm_);
+}
+
+void HeadlessPlatform::close() {
+    if (!open_) return;
+    open_ = false;
+    sigaction(SIGINT, &oldint_, nullptr);
+    sigaction(SIGTERM, &oldterm_, nullptr);
+    stopsignal = 0;  // the program is ending anyway
+}
+
+void HeadlessPlatform::takeStopSignal() {
+    if (!stopsignal) return;
+    stopsignal = 0;
+    setclosing();
+}
 
 void HeadlessPlatform::show(const uint8_t* page, const uint8_t* dac) {
     page_ = page;
@@ -93,6 +126,7 @@ bool HeadlessPlatform::nextStep(ScriptStep::Kind* kind) {
 }
 
 void HeadlessPlatform::waitTick() {
+    takeStopSignal();
     if (closing()) return;
     // Outside scan mode nothing looks at keys while the page flips: the tick passes on its own
     // and the script waits for the menus' key reads.
@@ -116,6 +150,7 @@ void HeadlessPlatform::leaveScanMode() { handler_ = {}; }
 int HeadlessPlatform::getch() {
     ScriptStep::Kind kind;
     while (console_.empty()) {
+        takeStopSignal();
         if (closing()) return KEYCLOSED;
         if (!takeStep(&kind)) scriptEnded();
     }
@@ -125,6 +160,7 @@ int HeadlessPlatform::getch() {
 }
 
 void HeadlessPlatform::idle() {
+    takeStopSignal();
     if (closing()) return;
     // A waiting loop finds nothing pending: time runs on to the next key event or tick.
     ScriptStep::Kind kind;

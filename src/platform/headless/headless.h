@@ -2,6 +2,8 @@
 // time, and pictures of the shown page are written on request. Same script, same run.
 #pragma once
 
+#include <signal.h>
+
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -32,8 +34,10 @@ public:
     }
 
     bool available() override { return true; }
-    void open() override { open_ = true; }
-    void close() override { open_ = false; }
+    // While open, a stop signal (SIGINT, SIGTERM) is noted and acted on at the next wait, as the
+    // window's platform does: the run ends as if the window had been closed.
+    void open() override;
+    void close() override;
     void show(const uint8_t* page, const uint8_t* dac) override;
     void present() override {}
     void waitTick() override;
@@ -62,6 +66,8 @@ private:
     void takeShot(const std::string& name);
     void takeDump(const std::string& name);
     void scriptEnded();
+    // A stop signal came: closing from now on.
+    void takeStopSignal();
 
     // The script's pads reach the game as the keyboard's keys do.
     bool padscanning() const override { return bool(handler_); }
@@ -75,6 +81,7 @@ private:
     bool freeRunning_ = false;
 
     bool open_ = false;
+    struct sigaction oldint_ = {}, oldterm_ = {};
     const uint8_t* page_ = nullptr;
     const uint8_t* dac_ = nullptr;
     ScanHandler handler_;

@@ -13,8 +13,11 @@ namespace {
 // Far more ticks than any session needs (four hours of battle), small enough to expand.
 constexpr long MAXFRAMES = 1'000'000;
 
+// Shots and dumps are named in one folder; a name stays far below any file system's limit.
+constexpr size_t MAXSHOTNAME = 100;
+
 bool validshotname(const std::string& name) {
-    if (name.empty() || name.size() > 100 || name[0] == '.') return false;
+    if (name.empty() || name[0] == '.') return false;
     for (char c : name) {
         const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
                         (c >= '0' && c <= '9') || c == '_' || c == '-' || c == '.';
@@ -76,6 +79,11 @@ ScriptParse parsescript(const std::string& text) {
             }
             continue;
         }
+        if (command != "key" && command != "down" && command != "up" && command != "frames" &&
+            command != "shot" && command != "dump") {
+            out.error = where + "unknown command '" + excerpt(command) + "'";
+            return out;
+        }
         if (!(words >> argument) || (words >> extra)) {
             out.error = where + "'" + excerpt(command) + "' takes one argument";
             return out;
@@ -105,21 +113,20 @@ ScriptParse parsescript(const std::string& text) {
             if (out.steps.capacity() - out.steps.size() < size_t(n))
                 out.steps.reserve(out.steps.size() + size_t(MAXFRAMES - (total - n)) + text.size());
             out.steps.insert(out.steps.end(), static_cast<size_t>(n), {ScriptStep::Tick, {}, {}});
-        } else if (command == "shot") {
-            if (!validshotname(argument)) {
-                out.error = where + "a shot name is letters, digits, '_', '-' and '.'";
-                return out;
-            }
-            out.steps.push_back({ScriptStep::Shot, {}, argument});
-        } else if (command == "dump") {
-            if (!validshotname(argument)) {
-                out.error = where + "a dump name is letters, digits, '_', '-' and '.'";
-                return out;
-            }
-            out.steps.push_back({ScriptStep::Dump, {}, argument});
         } else {
-            out.error = where + "unknown command '" + excerpt(command) + "'";
-            return out;
+            // shot or dump
+            const std::string what = command == "shot" ? "a shot name" : "a dump name";
+            if (argument.size() > MAXSHOTNAME) {
+                out.error = where + what + " is too long: " + std::to_string(argument.size()) +
+                            " letters, at most " + std::to_string(MAXSHOTNAME);
+                return out;
+            }
+            if (!validshotname(argument)) {
+                out.error = where + what + " is letters, digits, '_', '-' and '.'";
+                return out;
+            }
+            out.steps.push_back(
+                {command == "shot" ? ScriptStep::Shot : ScriptStep::Dump, {}, argument});
         }
     }
     return out;
