@@ -122,10 +122,12 @@ public:
     std::string note() const {
         std::string n = "host " + std::to_string(h.port()) + " code " + setup.code + ", " +
                         std::to_string(joined()) + " joined";
-        // The round trip as it is now (the slowest machine's), as a joined machine shows its own.
-        if (h.inbattle())
-            n +=
-                ", round trip " + std::to_string(h.rttms()) + " ms, delay " + std::to_string(delay);
+        // The round trip as it is now (the slowest machine's), as a joined machine shows its own;
+        // with every machine gone there is none to tell.
+        if (h.inbattle()) {
+            if (joined() > 0) n += ", round trip " + std::to_string(h.rttms()) + " ms";
+            n += ", delay " + std::to_string(delay);
+        }
         if (const std::string news = last.shown(net::nowms()); !news.empty()) n += "; " + news;
         return n;
     }
