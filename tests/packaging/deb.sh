@@ -38,13 +38,21 @@ done <<'EOF_PATHS'
 /usr/share/icons/hicolor/256x256/apps/zr.png
 /usr/share/metainfo/org.zr.zr.metainfo.xml
 /usr/share/man/man6/zr.6.gz
+/usr/share/man/man6/zr-mapmake.6.gz
+/usr/share/man/man6/zr-replay.6.gz
 /usr/share/doc/zr/LICENSE
+/usr/share/doc/zr/copyright
+/usr/share/doc/zr/maps.md
 /usr/share/zr/zrset.dat
 /usr/share/zr/zrpic.pcx
 /usr/share/zr/zrtab01.pcx
 EOF_PATHS
 for tool in zr-soak zr-backdrop zr-setmake zr-headless zr-showcase zr-sim; do
   if grep -q "/$tool\$" "$work/contents"; then fail "the test tool $tool is in the package"; fi
+done
+# Nor the documents of those tools and of the computer's tuning.
+for doc in headless.md zr-sim.md platform.md data.md computer-stalls.md; do
+  if grep -q "/doc/zr/$doc\$" "$work/contents"; then fail "the build's document $doc is in the package"; fi
 done
 # Everything lies under /usr, nothing in the build's own folders.
 if grep -v '^/usr/' "$work/contents" | grep -v '^/$' >/dev/null; then
@@ -69,8 +77,10 @@ desktop-file-validate "$work/root/usr/share/applications/zr.desktop" >"$work/log
   [ ! -s "$work/log" ] || fail "the installed desktop entry does not validate"
 appstreamcli validate --no-net "$work/root/usr/share/metainfo/org.zr.zr.metainfo.xml" \
   >"$work/log" 2>&1 || fail "the installed AppStream data does not validate"
-gzip -dc "$work/root/usr/share/man/man6/zr.6.gz" | cmp -s - "$src/packaging/zr.6" ||
-  fail "the installed manual page is not packaging/zr.6"
+for page in zr zr-mapmake zr-replay; do
+  gzip -dc "$work/root/usr/share/man/man6/$page.6.gz" | cmp -s - "$src/packaging/$page.6" ||
+    fail "the installed manual page is not packaging/$page.6"
+done
 
 # On the system itself, as root and where no zr package is installed already (a player's is
 # never touched): the package installs, the game starts from its desktop entry as a launcher

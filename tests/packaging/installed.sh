@@ -13,10 +13,12 @@ cmake --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1 ||
 
 # --help and --version answer without a display and leave. (Their words are taken whole before
 # grep looks: under pipefail a grep that leaves at its first match cuts the writer short.)
-said=$("$prefix/bin/zr" --version) || fail "--version failed"
-grep -Eq '^zr [0-9]+\.[0-9]+' <<<"$said" || fail "--version: $said"
-said=$(env -u DISPLAY "$prefix/bin/zr" --help) || fail "--help failed"
-grep -q '^usage: zr' <<<"$said" || fail "--help: $said"
+for program in zr zr-mapmake zr-replay; do
+  said=$("$prefix/bin/$program" --version) || fail "$program --version failed"
+  grep -Eq "^$program [0-9]+\.[0-9]+" <<<"$said" || fail "$program --version: $said"
+  said=$(env -u DISPLAY "$prefix/bin/$program" --help) || fail "$program --help failed"
+  grep -q "^usage: $program" <<<"$said" || fail "$program --help: $said"
+done
 
 startscreen 1280x1024
 export HOME=$work/home

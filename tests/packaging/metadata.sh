@@ -22,11 +22,19 @@ quiet() {
 quiet desktop-file-validate desktop-file-validate "$pkg/zr.desktop"
 appstreamcli validate --no-net --strict "$pkg/zr.metainfo.xml" >"$work/out" 2>&1 ||
   fail "appstreamcli validate"
-quiet "groff -ww" groff -ww -z -man "$pkg/zr.6"
-MANWIDTH=80 LC_ALL=C.UTF-8 man --warnings -l "$pkg/zr.6" 2>"$work/out" >"$work/page" ||
-  fail "man could not show the page"
-[ ! -s "$work/out" ] || fail "man --warnings had something to say"
-grep -q -- '--join ADDRESS\[:PORT\] CODE' "$work/page" || fail "the page lost its synopsis"
+for page in zr zr-mapmake zr-replay; do
+  quiet "groff -ww $page.6" groff -ww -z -man "$pkg/$page.6"
+  MANWIDTH=80 LC_ALL=C.UTF-8 man --warnings -l "$pkg/$page.6" 2>"$work/out" >"$work/$page.page" ||
+    fail "man could not show $page.6"
+  [ ! -s "$work/out" ] || fail "man --warnings had something to say on $page.6"
+done
+grep -q -- '--join ADDRESS\[:PORT\] CODE' "$work/zr.page" || fail "the page lost its synopsis"
+# Every option the programs list for themselves is in their page.
+for program in zr zr-mapmake zr-replay; do
+  for option in $("${ZR_BIN_DIR:?}/$program" --help | grep -o -- '--[a-z][a-z-]*' | sort -u); do
+    grep -q -- "$option" "$work/$program.page" || fail "$program.6 does not tell $option"
+  done
+done
 
 # The icon draws at the smallest size a menu uses.
 quiet rsvg-convert rsvg-convert -w 16 -h 16 -o "$work/icon.png" "$pkg/zr.svg"

@@ -1,6 +1,7 @@
 // zr-mapmake INPUT.txt OUTPUT.pcx: turns a text map into a map picture.
 #include <iostream>
 #include <sstream>
+#include <string_view>
 
 #include "display/pcxwrite.h"
 #include "platform/files.h"
@@ -8,6 +9,16 @@
 
 int main(int argc, char** argv) {
     const char* const usage = "usage: zr-mapmake INPUT.txt OUTPUT.pcx\n";
+    if (argc == 2 && (std::string_view(argv[1]) == "--help" || std::string_view(argv[1]) == "-h")) {
+        std::cout << usage
+                  << "Turns a map drawn as text, one character per square, into a map picture "
+                     "for the game folder.\n";
+        return 0;
+    }
+    if (argc == 2 && std::string_view(argv[1]) == "--version") {
+        std::cout << "zr-mapmake " << ZR_VERSION << "\n";
+        return 0;
+    }
     if (argc != 3) {
         std::cerr << usage;
         return 2;

@@ -29,6 +29,7 @@ const char* const USAGE =
     "  --gif OUT     the frames F (default 0) to F (default the last) as an animated GIF\n"
     "  --every N     every Nth frame of them (default 1)\n"
     "  --scale S     each pixel S x S (1..4, default 1)\n"
+    "  --help, --version\n"
     "\n"
     "Exit status: 0 done, 1 output not written, 2 usage error, 3 the battle drifted from the\n"
     "recording, 4 recording not readable.\n";
@@ -40,7 +41,7 @@ int fail(int status, const std::string& message) {
 
 struct Options {
     std::string file, gif;
-    bool text = false, help = false;
+    bool text = false, help = false, version = false;
     int64_t from = 0, to = -1, every = 1, scale = 1;
 };
 
@@ -58,6 +59,10 @@ std::string parse(int argc, char** argv, Options& o) {
         const std::string_view arg = argv[a];
         if (arg == "--help" || arg == "-h") {
             o.help = true;
+            return "";
+        }
+        if (arg == "--version") {
+            o.version = true;
             return "";
         }
         if (arg == "--text") {
@@ -169,6 +174,10 @@ int run(int argc, char** argv) {
     const std::string error = parse(argc, argv, o);
     if (o.help) {
         std::fputs(USAGE, stdout);
+        return DONE;
+    }
+    if (o.version) {
+        std::printf("zr-replay %s\n", ZR_VERSION);
         return DONE;
     }
     if (!error.empty()) return fail(USAGEERROR, error + " (zr-replay --help for usage)");
