@@ -14,6 +14,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <iostream>
 #include <vector>
 
@@ -248,9 +249,12 @@ void armies(Picture& pic) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::cerr << "usage: zr-backdrop OUTPUT.pcx\n";
-        return 2;
+    // A name that starts like an option is taken for one (--help above all), never for the
+    // picture to write.
+    if (argc != 2 || argv[1][0] == '\0' || argv[1][0] == '-') {
+        const bool help = argc == 2 && std::strcmp(argv[1], "--help") == 0;
+        (help ? std::cout : std::cerr) << "usage: zr-backdrop OUTPUT.pcx\n";
+        return help ? 0 : 2;
     }
     Picture pic;
     palette(pic);
