@@ -459,9 +459,13 @@ void Host::pump(uint32_t waitms) {
             t.waitframe = next_;
             t.waitsince = now;
         }
+        // Answering without playing is told from silence by the answers: a machine not heard
+        // from since early in the wait has fallen silent, and goes for that when its silence
+        // is long enough.
+        const bool answered = int32_t(t.heard - t.waitsince) > int32_t(SILENCEMS / 2);
         if (now - t.heard > SILENCEMS)
             drop(s, DropWhy::Silent);
-        else if (waiting && !t.inputs.has(next_) && now - t.waitsince > SILENCEMS)
+        else if (waiting && !t.inputs.has(next_) && now - t.waitsince > SILENCEMS && answered)
             drop(s, DropWhy::NoInputs);
     }
     // A battle waiting for one silent machine sends nothing to the others; without a ping they
