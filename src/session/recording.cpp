@@ -52,16 +52,10 @@ bool gamenamed(const std::string& name) {
            name[17] == '_' && name.compare(name.size() - 4, 4, ".zrr") == 0;
 }
 
-std::string renumbered(const std::string& path) {
-    std::string stem = path.substr(0, path.size() - (path.ends_with(".zrr") ? 4 : 0));
-    const size_t dash = stem.rfind('-');
-    const size_t len = dash == std::string::npos ? 0 : stem.size() - dash - 1;
-    int n = 1;
-    if (len >= 1 && len <= 4 && digits(stem, dash + 1, len)) {
-        n = std::stoi(stem.substr(dash + 1));
-        stem.resize(dash);
-    }
-    return stem + "-" + std::to_string(n + 1) + ".zrr";
+std::string numbered(const std::string& path, int n) {
+    // The number is added, never read back out of the name: a map's own name may end in one.
+    const std::string stem = path.substr(0, path.size() - (path.ends_with(".zrr") ? 4 : 0));
+    return stem + "-" + std::to_string(n) + ".zrr";
 }
 
 ReplayTarget ReplayTarget::statefolder() {
@@ -88,7 +82,7 @@ std::string ReplayTarget::nextpath(const std::string& mapname, std::time_t when)
                   t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec);
     const std::string base = where_ + "/" + stamp + mappart(mapname);
     std::string path = base + ".zrr";
-    for (int n = 0; exists(path) && n < MAXRENUMBER; ++n) path = renumbered(path);
+    for (int n = 2; exists(path) && n <= MAXRENUMBER; ++n) path = numbered(base, n);
     return path;
 }
 
@@ -107,7 +101,7 @@ void ReplayTarget::prune() const {
 }
 
 ReplayWriter::ReplayWriter(BattleStart start, std::string path, bool fresh, RecordLimits limits)
-    : recorder_(std::move(start), limits), path_(std::move(path)), fresh_(fresh) {}
+    : recorder_(std::move(start), limits), path_(std::move(path)), given_(path_), fresh_(fresh) {}
 
 ReplayWriter::~ReplayWriter() { flush(); }
 
@@ -139,12 +133,12 @@ bool ReplayWriter::write(const std::vector<uint8_t>& bytes) {
         // The name was free when the battle began; another game may have written it since. Once
         // the file is ours, later writes replace it.
         bool taken = true;
-        for (int n = 0; taken && n < MAXRENUMBER; ++n) {
+        for (int n = 2; taken && n <= MAXRENUMBER + 1; ++n) {
             if (createfile(path_, bytes, &error, &taken)) {
                 fresh_ = false;
                 return true;
             }
-            if (taken) path_ = renumbered(path_);
+            if (taken) path_ = numbered(given_, n);
         }
     } else if (replacefile(path_, bytes, &error)) {
         return true;

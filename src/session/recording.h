@@ -49,9 +49,8 @@ private:
 
 // Whether a file name is one the game gave a recording (date_time_map.zrr).
 bool gamenamed(const std::string& name);
-// The next name of a battle's recording when its name is taken: A.zrr gives A-2.zrr, A-2.zrr
-// gives A-3.zrr.
-std::string renumbered(const std::string& path);
+// The name of a battle's recording when A.zrr is taken, N = 2, 3, ...: A-N.zrr.
+std::string numbered(const std::string& path, int n);
 
 // Records one battle into one file. A checkpoint's file is written by a thread of its own, so
 // that the frame does not wait for the disk; the end's is written at once, after it.
@@ -78,6 +77,7 @@ private:
     ReplayRecorder recorder_;
     std::thread checkpoint_;
     std::string path_;
+    std::string given_;  // the name the battle was given, which taken names are numbered from
     bool fresh_;
     bool failed_ = false;
     bool saidfull_ = false;

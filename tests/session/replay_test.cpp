@@ -394,7 +394,7 @@ TEST(Replay, BattlesStartedInTheSameSecondKeepAFileEach) {
     ASSERT_TRUE(second.finish(BattleEnd::Escape, *b));
     ASSERT_TRUE(first.finish(BattleEnd::Enter, *a));
     EXPECT_NE(first.path(), second.path());
-    EXPECT_EQ(second.path(), renumbered(path));
+    EXPECT_EQ(second.path(), numbered(path, 2));
     for (const auto& [writer, battle, how] :
          {std::tuple{&first, a.get(), BattleEnd::Enter}, {&second, b.get(), BattleEnd::Escape}}) {
         Replay r;
@@ -406,10 +406,15 @@ TEST(Replay, BattlesStartedInTheSameSecondKeepAFileEach) {
     }
     EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 2);
     // A third finds the first two names taken; numbers go on past a number.
-    EXPECT_EQ(ReplayTarget::folder(folder).nextpath("zrtab03.pcx", when),
-              renumbered(second.path()));
-    EXPECT_EQ(renumbered("a/b_zrtab03.zrr"), "a/b_zrtab03-2.zrr");
-    EXPECT_EQ(renumbered("a/b_zrtab03-9.zrr"), "a/b_zrtab03-10.zrr");
+    EXPECT_EQ(ReplayTarget::folder(folder).nextpath("zrtab03.pcx", when), numbered(path, 3));
+    // A map whose name ends in a number keeps it: the second battle on level-1 does not take the
+    // name of the first on level-2.
+    ReplayTarget three = ReplayTarget::folder(folder);
+    const std::string level1 = three.nextpath("level-1.pcx", when);
+    ASSERT_TRUE(replacefile(level1, std::vector<uint8_t>{1}, nullptr));
+    const std::string again = three.nextpath("level-1.pcx", when);
+    EXPECT_TRUE(again.ends_with("_level-1-2.zrr")) << again;
+    EXPECT_NE(again, three.nextpath("level-2.pcx", when));
 }
 
 // The viewer on the scripted platform, in a folder with no game files.
