@@ -198,14 +198,23 @@ void syncfolder(const std::string& folder) {
 }
 
 // Puts the temporary file in the target's place, under a name nobody uses: a target that exists
-// is left alone (EEXIST). File systems without the atomic rename take a link, as atomic.
+// is left alone (EEXIST). File systems without the atomic rename take a link, as atomic; those
+// with neither, a look and a rename, which two writers could only race on such a file system.
 bool placenew(const std::string& temporary, const std::string& target) {
     if (::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0)
         return true;
     if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return false;
-    if (::link(temporary.c_str(), target.c_str()) != 0) return false;
-    ::unlink(temporary.c_str());
-    return true;
+    if (::link(temporary.c_str(), target.c_str()) == 0) {
+        ::unlink(temporary.c_str());
+        return true;
+    }
+    if (errno != EPERM && errno != ENOTSUP && errno != ENOSYS) return false;
+    struct stat st;
+    if (::lstat(target.c_str(), &st) == 0) {
+        errno = EEXIST;
+        return false;
+    }
+    return ::rename(temporary.c_str(), target.c_str()) == 0;
 }
 
 bool readall(int fd, size_t limit, std::vector<uint8_t>* bytes, size_t hint, bool* toolarge) {
