@@ -88,9 +88,11 @@ uint32_t nowms() {
 
 int delayfor(uint32_t rttms) {
     // One refresh tick is 14.27 ms; a machine's inputs for frame F must reach the host and come
-    // back in everyone's frame F before F is due.
+    // back in everyone's frame F before F is due. Joined machines keep up to two ticks behind the
+    // host, so their inputs for F come when the host is that far on: with less than three frames
+    // the host waits for them at nearly every frame, however short the round trip.
     const int frames = int((rttms * 1000 + 14267) / 14268) + 2;
-    return std::clamp(frames, MINDELAY, MAXDELAY);
+    return std::clamp(frames, AUTOMINDELAY, MAXDELAY);
 }
 
 void InputRing::clear() {

@@ -28,13 +28,14 @@ constexpr uint32_t SILENCEMS = 5000;  // a machine not heard from this long is d
 constexpr uint32_t WINDOW = 64;       // how far ahead of the battle a machine's inputs may be
 constexpr uint32_t RING = 256;        // frames of inputs and hashes kept
 constexpr int MINDELAY = 2, MAXDELAY = 12;
+constexpr int AUTOMINDELAY = 3;         // the least delay chosen by the round trip
 constexpr uint32_t KEEPALIVEMS = 1000;  // between battles, how often the host pings
 
 // Milliseconds of a monotonic clock.
 uint32_t nowms();
 
 // The input delay for a measured round trip: the frames a round trip lasts, and two more for the
-// way through each machine, within MINDELAY..MAXDELAY.
+// way through each machine, within AUTOMINDELAY..MAXDELAY.
 int delayfor(uint32_t rttms);
 
 // Frames of inputs that arrive in any order, kept by frame number.

@@ -183,4 +183,13 @@ TEST(Headline, ANoticeFadesAndEndsWithItsBattle) {
     EXPECT_EQ(last.shown(50001), "");
 }
 
+// The delay the round trip chooses: never under three frames, as joined machines keep up to two
+// ticks behind the host (on loopback a delay of two made the host wait at nearly every frame),
+// one frame more for every tick the round trip lasts, twelve at most.
+TEST(Delay, FollowsTheRoundTripFromThreeFramesToTwelve) {
+    const std::pair<uint32_t, int> cases[] = {{0, 3},  {1, 3},    {14, 3},   {15, 4},
+                                              {43, 6}, {143, 12}, {5000, 12}};
+    for (const auto& [rtt, frames] : cases) EXPECT_EQ(delayfor(rtt), frames) << rtt << " ms";
+}
+
 }  // namespace
