@@ -613,11 +613,19 @@ void Host::stepped(uint32_t frame, uint64_t hash) {
 }
 
 bool Host::finish(uint32_t frames) {
+    // A machine's last hashes and its Done are waited for as long as its inputs would be: one
+    // that answers pings and never ends would keep every machine at the end for ever.
+    const uint32_t since = nowms();
     for (;;) {
         bool waiting = false;
+        const bool overdue = nowms() - since > SILENCEMS;
         for (int s = 1; s <= seats_; s++) {
             const Seat& t = seat_[s];
-            if (t.welcomed && !t.left && !(t.done && t.reported == frames)) waiting = true;
+            if (!t.welcomed || t.left || (t.done && t.reported == frames)) continue;
+            if (overdue)
+                drop(s, DropWhy::NoInputs);
+            else
+                waiting = true;
         }
         if (!waiting || desync_) break;
         pump(10);

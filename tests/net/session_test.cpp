@@ -148,6 +148,56 @@ TEST(Silence, AMachineThatOnlyAnswersPingsIsDroppedFromTheBattle) {
     EXPECT_TRUE(h.ready(sd.first, in));  // the battle goes on without it
 }
 
+// At the battle's end the host waits for every machine's last hashes and Done as long as it
+// would for inputs: one that answers every ping and never ends does not hold the others there.
+TEST(Silence, AMachineThatNeverEndsIsDroppedAtTheEnd) {
+    Host h;
+    Wire w;
+    ASSERT_NO_FATAL_FAILURE(joined(h, w, "ENDLESS1"));
+    StartData sd;
+    sd.first = 640;
+    sd.frames = 1;
+    h.start(sd);
+    // The battle's one frame, with the machine's inputs for it: the host is at the end.
+    Message m;
+    m.kind = Kind::Inputs;
+    m.frame = sd.first;
+    m.count = 1;
+    w.send(encode(m));
+    enet_host_flush(w.host);
+    h.local(sd.first, FrameInputs{});
+    FrameInputs in;
+    const uint32_t end = nowms() + WAITMS;
+    while (!h.ready(sd.first, in) && int32_t(end - nowms()) > 0) h.pump(1);
+    ASSERT_TRUE(h.ready(sd.first, in));
+    h.send(sd.first, in);
+    h.stepped(sd.first, 0);
+    std::atomic<bool> over = false;
+    // The machine, on a thread of its own: pongs, and nothing else; it falls silent only past
+    // any wait the host should have, so that a host that waits for ever fails here, not hangs.
+    std::thread answering([&] {
+        const uint32_t end = nowms() + SILENCEMS + WAITMS;
+        while (!over && int32_t(end - nowms()) > 0) {
+            ENetEvent ev;
+            if (enet_host_service(w.host, &ev, 1) <= 0 || ev.type != ENET_EVENT_TYPE_RECEIVE)
+                continue;
+            Message m;
+            if (parse(ev.packet->data, ev.packet->dataLength, m) && m.kind == Kind::Ping) {
+                m.kind = Kind::Pong;
+                w.send(encode(m));
+                enet_host_flush(w.host);
+            }
+            enet_packet_destroy(ev.packet);
+        }
+    });
+    const bool whole = h.finish(1);
+    over = true;
+    answering.join();
+    EXPECT_TRUE(whole);
+    ASSERT_EQ(h.drops(), 1);
+    EXPECT_EQ(lastline(h.notices), "machine 1 (cursors B) dropped at frame 1: no inputs for 5 s");
+}
+
 // Between battles no frame is told: a joined machine says of a machine that left what the host
 // says, and of the host's end that it came between battles.
 TEST(BetweenBattles, EveryMachineSaysWhatTheHostSays) {
