@@ -19,6 +19,7 @@ constexpr size_t WAITINGLIMIT = 2 * MESSAGELIMIT;
 // 300), so that one pump empties a queue that junk filled, and few enough that a flood does not
 // hold the battle up for long.
 constexpr int READSPERPUMP = 1024;
+constexpr uint32_t PUMPOVERMS = 4;  // how long a pump may read on past its wait
 
 std::string cursorletters(uint32_t cursors) {
     std::string s;
@@ -172,6 +173,9 @@ bool Endpoint::service(ENetEvent& ev, uint32_t waitms, int& reads) {
             return true;
         }
         if (left > 0) continue;  // the wait goes on whatever ended it early
+        // Past the wait, a flood is read for a few milliseconds at most: the frame must go on, and
+        // what is left waits for the next pump.
+        if (int32_t(nowms() - until) > int32_t(PUMPOVERMS)) return false;
         enet_uint32 readable = ENET_SOCKET_WAIT_RECEIVE;
         if (enet_socket_wait(host_->socket, &readable, 0) != 0 ||
             !(readable & ENET_SOCKET_WAIT_RECEIVE))
