@@ -56,6 +56,19 @@ Joiner::Result join(Host& h, Joiner& j, const char* code, uint32_t cursors) {
 
 std::string lastline(const Notices& n) { return n.lines.empty() ? "" : n.lines.back(); }
 
+// The machine behind `w` waits a millisecond for a message, and answers it if it is a ping.
+void answerping(Wire& w) {
+    ENetEvent ev;
+    if (enet_host_service(w.host, &ev, 1) <= 0 || ev.type != ENET_EVENT_TYPE_RECEIVE) return;
+    Message m;
+    if (parse(ev.packet->data, ev.packet->dataLength, m) && m.kind == Kind::Ping) {
+        m.kind = Kind::Pong;
+        w.send(encode(m));
+        enet_host_flush(w.host);
+    }
+    enet_packet_destroy(ev.packet);
+}
+
 // One pump, however long it may wait, must get past the junk to the message behind it: on the
 // host (a Pong, whose round trip it keeps) and on a joined machine (a Dropped, which it tells).
 TEST(Junk, OnePumpGetsPastItToTheMessageBehind) {
@@ -132,15 +145,7 @@ TEST(Silence, AMachineThatOnlyAnswersPingsIsDroppedFromTheBattle) {
     EXPECT_FALSE(h.ready(sd.first, in));
     while (h.drops() == 0 && int32_t(end - nowms()) > 0) {
         h.pump(1);
-        ENetEvent ev;
-        if (enet_host_service(w.host, &ev, 1) <= 0 || ev.type != ENET_EVENT_TYPE_RECEIVE) continue;
-        Message m;
-        if (parse(ev.packet->data, ev.packet->dataLength, m) && m.kind == Kind::Ping) {
-            m.kind = Kind::Pong;
-            w.send(encode(m));
-            enet_host_flush(w.host);
-        }
-        enet_packet_destroy(ev.packet);
+        answerping(w);
     }
     ASSERT_EQ(h.drops(), 1);
     EXPECT_EQ(lastline(h.notices), "machine 1 (cursors B) dropped at frame 0: no inputs for 5 s");
@@ -177,18 +182,7 @@ TEST(Silence, AMachineThatNeverEndsIsDroppedAtTheEnd) {
     // any wait the host should have, so that a host that waits for ever fails here, not hangs.
     std::thread answering([&] {
         const uint32_t end = nowms() + SILENCEMS + WAITMS;
-        while (!over && int32_t(end - nowms()) > 0) {
-            ENetEvent ev;
-            if (enet_host_service(w.host, &ev, 1) <= 0 || ev.type != ENET_EVENT_TYPE_RECEIVE)
-                continue;
-            Message m;
-            if (parse(ev.packet->data, ev.packet->dataLength, m) && m.kind == Kind::Ping) {
-                m.kind = Kind::Pong;
-                w.send(encode(m));
-                enet_host_flush(w.host);
-            }
-            enet_packet_destroy(ev.packet);
-        }
+        while (!over && int32_t(end - nowms()) > 0) answerping(w);
     });
     const bool whole = h.finish(1);
     over = true;
