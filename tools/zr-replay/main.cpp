@@ -1,8 +1,5 @@
 // zr-replay: a recorded battle as text (for reading and diffing) or as an animated GIF.
-#include <signal.h>
-
 #include <charconv>
-#include <csignal>
 #include <cstdio>
 #include <memory>
 #include <new>
@@ -15,6 +12,7 @@
 #include "display/vga.h"
 #include "gifout.h"
 #include "platform/files.h"
+#include "platform/stopsignals.h"
 #include "session/replay.h"
 
 namespace {
@@ -140,22 +138,15 @@ int giffailure(FileWriter& file, const std::string& path) {
     return fail(FAILED, excerpt(path, 200) + ": the GIF cannot be encoded");
 }
 
-// A stop signal during a GIF: the encoding stops at the next frame, so that the temporary file is
-// removed as the writer goes, instead of a process killed in the middle leaving it behind.
-volatile std::sig_atomic_t stopped = 0;
-void stop(int) { stopped = 1; }
-
 int gif(const Options& o, const Replay& r, BattleState& battle, const Palettes& pal) {
     const uint32_t last = o.to >= 0 && uint64_t(o.to) < r.frames ? uint32_t(o.to) : r.frames;
     if (uint64_t(o.from) > last)
         return fail(USAGEERROR, "--from " + std::to_string(o.from) + " is past the last frame " +
                                     std::to_string(last));
-    // Before the temporary file exists, so that no signal can leave it behind.
-    struct sigaction sa = {};
-    sa.sa_handler = stop;
-    sigemptyset(&sa.sa_mask);
-    sigaction(SIGINT, &sa, nullptr);
-    sigaction(SIGTERM, &sa, nullptr);
+    // A stop signal ends the encoding at the next frame, so that the temporary file goes as the
+    // writer does; caught before that file exists, so that no signal can leave it behind.
+    StopSignals stops;
+    stops.catchthem();
     // Written as it is made, to a temporary file put in place whole at the end.
     FileWriter file;
     std::string error;
@@ -167,7 +158,7 @@ int gif(const Options& o, const Replay& r, BattleState& battle, const Palettes& 
     DriftCheck drift(r);
     // Frame F is the picture after F frames were played (0: the battle as it was set up).
     for (uint32_t f = 0;; f++) {
-        if (stopped)
+        if (StopSignals::take())
             return fail(FAILED, excerpt(o.gif, 200) + ": not written, stopped by a signal");
         if (f >= uint32_t(o.from) && (f - uint32_t(o.from)) % uint32_t(o.every) == 0) {
             drawbattle(battle, vga->page(0));

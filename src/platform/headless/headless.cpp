@@ -1,6 +1,5 @@
 #include "platform/headless/headless.h"
 
-#include <csignal>
 #include <cstdio>
 #include <utility>
 
@@ -10,40 +9,22 @@
 
 namespace zr {
 
-namespace {
-
-volatile std::sig_atomic_t stopsignal = 0;
-
-extern "C" void onstopsignal(int) { stopsignal = 1; }
-
-}  // namespace
-
 HeadlessPlatform::HeadlessPlatform(std::vector<ScriptStep> steps, uint32_t seed,
                                    std::string shotsDir)
     : steps_(std::move(steps)), seed_(seed), shotsDir_(std::move(shotsDir)) {}
 
 void HeadlessPlatform::open() {
-    if (open_) return;
     open_ = true;
-    struct sigaction sa = {};
-    sa.sa_handler = onstopsignal;
-    sigemptyset(&sa.sa_mask);
-    sigaction(SIGINT, &sa, &oldint_);
-    sigaction(SIGTERM, &sa, &oldterm_);
+    stops_.catchthem();
 }
 
 void HeadlessPlatform::close() {
-    if (!open_) return;
     open_ = false;
-    sigaction(SIGINT, &oldint_, nullptr);
-    sigaction(SIGTERM, &oldterm_, nullptr);
-    stopsignal = 0;  // the program is ending anyway
+    stops_.release();
 }
 
 void HeadlessPlatform::takeStopSignal() {
-    if (!stopsignal) return;
-    stopsignal = 0;
-    setclosing();
+    if (StopSignals::take()) setclosing();
 }
 
 void HeadlessPlatform::show(const uint8_t* page, const uint8_t* dac) {

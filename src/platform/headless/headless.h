@@ -2,8 +2,6 @@
 // time, and pictures of the shown page are written on request. Same script, same run.
 #pragma once
 
-#include <signal.h>
-
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -13,6 +11,7 @@
 #include "platform/headless/script.h"
 #include "platform/pads.h"
 #include "platform/platform.h"
+#include "platform/stopsignals.h"
 
 namespace zr {
 
@@ -81,7 +80,7 @@ private:
     bool freeRunning_ = false;
 
     bool open_ = false;
-    struct sigaction oldint_ = {}, oldterm_ = {};
+    StopSignals stops_;
     const uint8_t* page_ = nullptr;
     const uint8_t* dac_ = nullptr;
     ScanHandler handler_;

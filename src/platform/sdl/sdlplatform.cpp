@@ -4,7 +4,6 @@
 #include <SDL.h>
 
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -19,15 +18,12 @@
 #include "platform/sdl/sidepanel.h"
 #include "platform/sdl/taps.h"
 #include "platform/sdl/x11.h"
+#include "platform/stopsignals.h"
 #include "platform/tick.h"
 
 namespace zr {
 
 namespace {
-
-volatile std::sig_atomic_t stopsignal = 0;
-
-extern "C" void onstopsignal(int) { stopsignal = 1; }
 
 int64_t nowns() {
     using namespace std::chrono;
@@ -125,14 +121,15 @@ public:
         SDL_StartTextInput();
         x11sayconnectionlost();
         pads_.open();
-        catchstopsignals(true);
+        // While the display is open a stop signal is only noted, and acted on at the next wait;
+        // before and after, it has its usual effect.
+        stops_.catchthem();
         origin_ = nowns();
         present();
     }
 
     void close() override {
-        catchstopsignals(false);
-        stopsignal = 0;  // the program is ending anyway
+        stops_.release();
         scan_ = {};
         console_.clear();
         release();
@@ -266,11 +263,11 @@ private:
         return r;
     }
 
-    // The game's status, read a few times a second: a change retitles the window and redraws
-    // the side bars. True when it changed.
-    bool refreshstatus() {
+    // The game's status, read a few times a second (or at once, when asked): a change
+    // retitles the window and redraws the side bars. True when it changed.
+    bool refreshstatus(bool atonce = false) {
         const int64_t now = nowns();
-        if (statusknown_ && now - laststatus_ < STATUSEVERYNS) return false;
+        if (statusknown_ && !atonce && now - laststatus_ < STATUSEVERYNS) return false;
         laststatus_ = now;
         Status s;
         if (!status(s)) s = Status{};
@@ -346,23 +343,6 @@ private:
                std::memcmp(presenteddac_, dac_, sizeof presenteddac_) != 0;
     }
 
-    // While the display is open a stop signal is only noted, and acted on at the next wait;
-    // before and after, it has its usual effect.
-    void catchstopsignals(bool on) {
-        if (on == catching_) return;
-        catching_ = on;
-        if (on) {
-            struct sigaction sa = {};
-            sa.sa_handler = onstopsignal;
-            sigemptyset(&sa.sa_mask);
-            sigaction(SIGINT, &sa, &oldint_);
-            sigaction(SIGTERM, &sa, &oldterm_);
-        } else {
-            sigaction(SIGINT, &oldint_, nullptr);
-            sigaction(SIGTERM, &oldterm_, nullptr);
-        }
-    }
-
     void release() {
         for (SDL_Texture*& t : bars_) {
             if (t) SDL_DestroyTexture(t);
@@ -388,16 +368,16 @@ private:
     // Deliver every pending event; a closed window or a stop signal is noted here, where the game
     // is waiting and nothing is half done, and the game unwinds from its wait.
     void pump() {
-        bool repaint = false;
+        bool repaint = false, stop = false;
         pads_.poll(*this);
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
             switch (e.type) {
                 case SDL_QUIT:
-                    stopsignal = 1;
+                    stop = true;
                     break;
                 case SDL_WINDOWEVENT:
-                    if (e.window.event == SDL_WINDOWEVENT_CLOSE) stopsignal = 1;
+                    if (e.window.event == SDL_WINDOWEVENT_CLOSE) stop = true;
                     sizeknown_ = false;
                     repaint = true;
                     break;
@@ -421,10 +401,7 @@ private:
                     break;
             }
         }
-        if (stopsignal) {
-            stopsignal = 0;
-            setclosing();
-        }
+        if (StopSignals::take() || stop) setclosing();
         if (repaint) present();  // the window's contents may be lost or rescaled
     }
 
@@ -446,8 +423,7 @@ private:
 
     // Whether F11 is a cursor's key in the battle shown, or the key a definition waits for.
     bool f11taken() {
-        laststatus_ = nowns() - STATUSEVERYNS;  // as the game stands now, not up to a look ago
-        refreshstatus();
+        refreshstatus(true);  // as the game stands now, not up to a look ago
         if (status_.asking >= 0) return true;
         if (status_.screen != StatusScreen::Battle) return false;
         constexpr uint8_t F11CODE = 0x57;  // its set-1 make code, as the settings keep it
@@ -561,8 +537,7 @@ private:
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
     bool fullscreen_ = false;
-    bool catching_ = false;
-    struct sigaction oldint_ = {}, oldterm_ = {};
+    StopSignals stops_;
     const uint8_t* page_ = nullptr;
     const uint8_t* dac_ = nullptr;
     ScanHandler scan_;
