@@ -74,17 +74,19 @@ void keepcomputer(PortOptions& options, const ComputerChoice& choice, bool& told
     for (int colour = 0; colour < 6; ++colour)
         if (kept.level[colour] != choice.level[colour])
             options.set(computeroption(colour), levelname(choice.level[colour]));
-    if (!options.unread().empty()) {
-        if (!toldunkept)
-            std::fprintf(stderr,
-                         "zr: the computer's colours hold for this run only: %s is not written "
-                         "over, as it could not be read (%s)\n",
-                         OPTIONSNAME, options.unread().c_str());
-        toldunkept = true;
+    std::string error;
+    if (options.write(OPTIONSNAME, &error)) return;
+    if (options.unread().empty()) {
+        std::fprintf(stderr, "zr: %s\n", error.c_str());
         return;
     }
-    std::string error;
-    if (!options.write(OPTIONSNAME, &error)) std::fprintf(stderr, "zr: %s\n", error.c_str());
+    // Refused for being unread, as it will be at every write: said once, with why.
+    if (toldunkept) return;
+    toldunkept = true;
+    std::fprintf(stderr,
+                 "zr: the computer's colours hold for this run only: %s is not written over, as "
+                 "it could not be read (%s)\n",
+                 OPTIONSNAME, options.unread().c_str());
 }
 
 }  // namespace

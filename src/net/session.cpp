@@ -461,7 +461,8 @@ void Host::pump(uint32_t waitms) {
         if (!t.welcomed || t.left) continue;
         // Counted from when the battle came to need them, not from its last inputs: a machine
         // that waited for another's does not pay for that wait.
-        if (waiting && !t.inputs.has(next_) && t.waitframe != next_) {
+        const bool wanted = waiting && !t.inputs.has(next_);
+        if (wanted && t.waitframe != next_) {
             t.waitframe = next_;
             t.waitsince = now;
         }
@@ -471,7 +472,7 @@ void Host::pump(uint32_t waitms) {
         const bool answered = int32_t(t.heard - t.waitsince) > int32_t(SILENCEMS / 2);
         if (now - t.heard > SILENCEMS)
             drop(s, DropWhy::Silent);
-        else if (waiting && !t.inputs.has(next_) && now - t.waitsince > SILENCEMS && answered)
+        else if (wanted && now - t.waitsince > SILENCEMS && answered)
             drop(s, DropWhy::NoInputs);
     }
     // A battle waiting for one silent machine sends nothing to the others; without a ping they

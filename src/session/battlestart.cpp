@@ -23,8 +23,8 @@ bool goodmapname(const std::string& name) {
     return true;
 }
 
-std::string startmapname(const std::string& filename) {
-    std::string name = filename.substr(0, MAXMAPNAME);
+std::string startmapname(const std::string& mapfile) {
+    std::string name = mapfile.substr(mapfile.rfind('/') + 1, MAXMAPNAME);
     for (char& c : name)
         if (!goodmapbyte(static_cast<unsigned char>(c))) c = '_';
     return goodmapname(name) ? name : "map";

@@ -57,9 +57,10 @@ struct BattleStart {
 // Whether a start may carry this map name: it is shown as a field of one-line listings (fields
 // split at spaces) and becomes part of file names, so it is printable, without space or folder.
 bool goodmapname(const std::string& name);
-// The name a start keeps for a map file's name: the name itself when good, else the same with
-// every byte goodmapname refuses turned into '_' (a map may be any file the map pattern matches).
-std::string startmapname(const std::string& filename);
+// The name a start keeps for the map file at `mapfile`: the file's name (its folder left out)
+// when good, else the same with every byte goodmapname refuses turned into '_' (a map may be any
+// file the map pattern matches).
+std::string startmapname(const std::string& mapfile);
 
 // Appends the encoded start to out (see docs/replays.md for the layout).
 void encodestart(const BattleStart& start, std::vector<uint8_t>& out);

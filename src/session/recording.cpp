@@ -152,7 +152,7 @@ bool completestart(BattleStart& start, const std::string& mapfile, const BattleS
                    std::string& error) {
     ReadResult map = readfile(mapfile, MAXMAPBYTES);
     if (!map.ok) return error = map.error, false;
-    start.mapname = startmapname(mapfile.substr(mapfile.rfind('/') + 1));
+    start.mapname = startmapname(mapfile);
     start.map = std::move(map.bytes);
     start.hash = statehash(first);
     // The map file may have changed since it was loaded; only a start that rebuilds this very

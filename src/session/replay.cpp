@@ -146,11 +146,9 @@ bool readreplay(const std::string& path, Replay& out, std::string& error) {
 
 ReplayRecorder::ReplayRecorder(BattleStart start, RecordLimits limits) : limits_(limits) {
     r_.start = std::move(start);
-    std::vector<uint8_t> bytes;
-    encodestart(r_.start, bytes);
-    // Magic, version, the start and its length, frames, ending, the inputs' length, the number
-    // of hashes, the end hash.
-    size_ = 4 + 1 + 4 + bytes.size() + 4 + 1 + 4 + 4 + 8;
+    // The recording of no frame: everything but the inputs' groups and the hashes, which
+    // stepped() counts as they come.
+    size_ = encodereplay(r_).size();
     makeroom();
 }
 

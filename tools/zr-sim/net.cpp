@@ -199,7 +199,7 @@ int host(const Options& o, World& w, std::vector<KeyEvent> events) {
     }
     s.battle = capturestart(w.battle, set, o.percent, platform().clockSeconds());
     s.battle.map = map.bytes;
-    s.battle.mapname = startmapname(o.map.substr(o.map.rfind('/') + 1));
+    s.battle.mapname = startmapname(o.map);
     if (!putmenenhanced(w.battle, o.percent, s.battle.seed))
         return fail(BADMAP, "the battle cannot be set up");
     s.battle.hash = statehash(w.battle);
