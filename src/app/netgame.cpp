@@ -280,6 +280,7 @@ BattleEnd NetHost::play(Game& g, BattleStart start, const std::string& mapfile, 
     s.nextfirst = s.h.nextframe() + net::WINDOW;
     s.last.turn();
     if (frames.desync) {
+        desynced_ = true;
         std::fprintf(stderr, "zr: desync: the battles differ first after frame %u\n",
                      s.h.desyncframe() - sd.first);
         s.last.said("desync: the session is over", net::nowms());
@@ -501,6 +502,10 @@ int joingame(Game& g, const NetSetup& setup) {
         last.turn();
         if (end != BattleEnd::Enter) break;
         if (!(showing && showsetup(g, *preview, shown))) showdecor(g);
+    }
+    // A session that the host did not end, and the player did not leave, failed.
+    if (result == 0 && (j.lostsession() || j.how() == net::EndHow::Desync)) {
+        result = STATUSNOSESSION;
     }
     if (!j.over()) j.leave();
     platform().setStatusSource(nullptr);

@@ -42,14 +42,18 @@ public:
                    ComputerPlayers* players, BattleObserver* recording);
     // The game ends: every joined machine is told.
     void close();
+    // A battle of the session ended on a desync: the game ends as a failed session.
+    bool desynced() const { return desynced_; }
 
 private:
     std::unique_ptr<NetHostSession> s_;
     std::unique_ptr<StatusSource> wrapped_;
     bool closed_ = false;
+    bool desynced_ = false;
 };
 
-// A joined machine's whole game; the exit status.
+// A joined machine's whole game; the exit status: 0 when the host ended the session or the
+// player left it, 7 when it could not be joined or was lost, or on a desync.
 int joingame(Game& g, const NetSetup& setup);
 
 }  // namespace zr

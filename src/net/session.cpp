@@ -729,6 +729,7 @@ Joiner::Result Joiner::join(const std::string& address, uint16_t port, const std
 void Joiner::lost(const std::string& why) {
     if (over_) return;
     over_ = true;
+    lost_ = true;
     how_ = EndHow::HostLeft;
     endframe_ = stepped_;
     notices.add(why + (playing_ ? " at frame " + std::to_string(battleframe(stepped_))

@@ -261,6 +261,9 @@ public:
 
     // The host is gone or ended the battle: no frame will come any more.
     bool over() const { return over_; }
+    // Over without the host's word: it fell silent, closed the connection or sent what it
+    // should not.
+    bool lostsession() const { return lost_; }
     EndHow how() const { return how_; }
     uint32_t endframe() const { return endframe_; }
     // The colours the host said the computer took over in the battle under way (bit c: colour c).
@@ -288,6 +291,7 @@ private:
     uint64_t hashes_[HASHBATCH] = {};
     uint32_t reportfrom_ = 0;
     bool over_ = false;
+    bool lost_ = false;
     uint8_t takencolours_ = 0;
     EndHow how_ = EndHow::Finished;
     uint32_t endframe_ = 0;
