@@ -478,6 +478,7 @@ int joingame(Game& g, const NetSetup& setup) {
         if (!buildbattle(sd.battle, g.battle, &g.pal, error)) {
             std::fprintf(stderr, "zr: the host's battle cannot be played here: %s\n",
                          error.c_str());
+            result = STATUSNOSESSION;
             break;
         }
         decodesettings(sd.battle.settings, SETTINGSSIZE, g.menu.set);
