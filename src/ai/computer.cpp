@@ -47,8 +47,7 @@ constexpr int16_t SPREAD = 12;           // squares between the targets of two c
 constexpr int32_t PATIENCE = 600;        // frames without more men before it tries elsewhere
 constexpr int32_t PROBING = 240;         // frames it then tries targets drawn at random
 constexpr int32_t CREEP = 16;            // more men that are no gain against a standing cursor
-constexpr int32_t SIEGEFLANK = 100;      // frames a siege goes for the enemy's farthest man
-constexpr int32_t SIEGEPUSH = 150;       // frames it then goes for the enemy cursor
+constexpr int32_t SIEGEFLANK = 200;      // frames a siege goes for the enemy's farthest man
 constexpr int32_t SIEGEYIELD = 100;      // frames it then draws back
 constexpr int32_t LEADEVERY = 1000;      // frames of a siege from one lead round to the next
 constexpr int32_t LEADFOR = 600;         // frames a lead round lasts at most
@@ -473,12 +472,12 @@ int ComputerPlayers::nearestcursor(const BattleState& s, int colour) const {
 }
 
 // A siege goes in turns. First it goes for the besieged colour's man farthest from his cursor
-// (by that colour's gradient): its men come round to the enemies' far end. Then it pushes for the
-// enemy cursor: every enemy between its men and that cursor stands nearer both cursors than they
-// do, so its men strike him hard and he does not strike back. Then it draws back towards its own
-// man farthest from that cursor: its men that got past enemies (who strike them from behind)
-// come out, the enemies close up round their cursor again, and the next turn meets them from
-// outside. The besieged colour is the one whose cursor is nearest its men.
+// (by that colour's gradient): its men come round to the enemies' far end, striking the enemies
+// on their way there. Then it draws back towards its own man farthest from that cursor: its men
+// that got past enemies (who strike them from behind) come out, the enemies close up round their
+// cursor again, and the next turn meets them from outside. (Turns with a push for the enemy
+// cursor between the two, and half as long at the far end, won fewer battles against colours
+// that stand still.) The besieged colour is the one whose cursor is nearest its men.
 int32_t ComputerPlayers::siege(const BattleState& s, int colour) {
     const int nearest = nearestcursor(s, colour);
     ncandidates_ = 0;
@@ -508,15 +507,10 @@ bool ComputerPlayers::leading(int colour) {
     return !leaddone_[colour] && now_ - leadfrom_[colour] < LEADFOR;
 }
 
-// The siege's turns: far end, push, draw back.
-int32_t ComputerPlayers::siegeturns(const BattleState& s, int colour) {
-    const int32_t turn = (now_ - siegefrom_[colour]) % (SIEGEFLANK + SIEGEPUSH + SIEGEYIELD);
-    if (turn >= SIEGEFLANK && turn < SIEGEFLANK + SIEGEPUSH) {
-        choose(s, colour);
-    } else {
-        flanking_ = turn < SIEGEFLANK;
-        stage_ = Stage::Siege;
-    }
+// The siege's turns: far end, draw back.
+int32_t ComputerPlayers::siegeturns(const BattleState&, int colour) {
+    flanking_ = (now_ - siegefrom_[colour]) % (SIEGEFLANK + SIEGEYIELD) < SIEGEFLANK;
+    stage_ = Stage::Siege;
     return 0;
 }
 

@@ -250,25 +250,31 @@ TEST(ComputerWork, ASiegeWinsWhereStrikesStallWithinTheShare) {
     EXPECT_LE(most, ComputerPlayers::FRAMEWORK);
 }
 
-// Battles of the arena (seed 1) that stalled, unfinished after 10,000 frames, and the siege now
-// wins:
-// - zrtab05, battle 8: easy's cursors step every second frame, and at that pace a siege's turn
-//   ended before they got to its place; in a siege they keep the pace its turns are timed for.
-// - zrtab08, battle 14: hard won a man now and then at a front where men change hands both ways,
-//   so it never counted itself stalled soon enough, and the standing colour's men settled in
-//   pockets behind its lines; a few men more now count as no gain against a standing cursor.
+// Battles of the arena that stalled, unfinished after 10,000 frames, and the siege now wins:
+// - zrtab05, battle 8 (seed 1): easy's cursors step every second frame, and at that pace a
+//   siege's turn ended before they got to its place; in a siege they keep the pace its turns are
+//   timed for.
+// - zrtab08, battle 14 (seed 1): hard won a man now and then at a front where men change hands
+//   both ways, so it never counted itself stalled soon enough, and the standing colour's men
+//   settled in pockets behind its lines; a few men more now count as no gain against a standing
+//   cursor.
+// - zrtab10, battle 18 (seed 2): turns of 100 frames at the far end, then a push for the standing
+//   cursor, left it unfinished; turns twice as long there, with no push, win it.
 TEST(ComputerWork, SiegesWinBattlesThatStalled) {
     const struct {
         const char* map;
         Player level;
         int battle;
-    } cases[] = {{"zrtab05.pcx", Player::Easy, 8}, {"zrtab08.pcx", Player::Hard, 14}};
+        uint32_t seed;
+    } cases[] = {{"zrtab05.pcx", Player::Easy, 8, 1},
+                 {"zrtab08.pcx", Player::Hard, 14, 1},
+                 {"zrtab10.pcx", Player::Hard, 18, 2}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.map);
         std::unique_ptr<BattleState> s;
         ASSERT_NO_FATAL_FAILURE(loadmap(c.map, s));
         auto computer = std::make_unique<ComputerPlayers>();
-        const Match m = arrange({c.level, Player::Standing}, c.battle, 12, 1);
+        const Match m = arrange({c.level, Player::Standing}, c.battle, 12, c.seed);
         setup(*s, *computer, m);
         int frames = 0, besieged = -1;
         for (; frames < 10000 && soleholder(*s) < 0; ++frames) {
