@@ -232,3 +232,16 @@ still() {
         samepicture "$1" "$next" || return 1
     done
 }
+
+# A game hosting a network session on a free port, played from the game folder $work/host/game
+# with its recordings in $work/host/state: its process in apppid, the port and the join code it
+# gives in port and code, its output in $work/out and $work/err.
+starthost() {
+    (cd "$work/host/game" && exec env "${programenv[@]}" XDG_STATE_HOME="$work/host/state" \
+        "$bin/zr" --host 0 >"$work/out" 2>"$work/err") &
+    apppid=$!
+    waituntil hosting || fail "the host did not say its port and code"
+    port=$(grep -Eo 'UDP port [0-9]+' "$work/err" | grep -Eo '[0-9]+')
+    code=$(grep -Eo 'join code [A-Z0-9]+' "$work/err" | grep -Eo '[A-Z0-9]+$')
+}
+hosting() { grep -Eq 'UDP port [0-9]+, join code [A-Z0-9]+' "$work/err"; }

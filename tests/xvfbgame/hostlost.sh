@@ -11,13 +11,7 @@ done
 joinerpid=
 trap '[ -n "$joinerpid" ] && kill "$joinerpid" 2>/dev/null; cleanup' EXIT
 
-(cd "$work/host/game" && exec env "${programenv[@]}" XDG_STATE_HOME="$work/host/state" \
-    "$bin/zr" --host 0 >"$work/out" 2>"$work/err") &
-apppid=$!
-hosting() { grep -Eq 'UDP port [0-9]+, join code [A-Z0-9]+' "$work/err"; }
-waituntil hosting || fail "the host did not say its port and code"
-port=$(grep -Eo 'UDP port [0-9]+' "$work/err" | grep -Eo '[0-9]+')
-code=$(grep -Eo 'join code [A-Z0-9]+' "$work/err" | grep -Eo '[A-Z0-9]+$')
+starthost
 
 (cd "$work/joiner/game" && exec env "${programenv[@]}" XDG_STATE_HOME="$work/joiner/state" \
     "$bin/zr" --join "127.0.0.1:$port" "$code" --cursors B >"$work/jout" 2>"$work/jerr") &

@@ -21,13 +21,7 @@ keep() { [ -z "${ZR_KEEP_SHOTS:-}" ] || cp "$work"/*.png "$work"/jerr "$ZR_KEEP_
 trap 'keep; [ -n "$joinerpid" ] && kill "$joinerpid" 2>/dev/null; cleanup' EXIT
 
 # The host on a free port; the port and the code are on its standard error.
-(cd "$work/host/game" && exec env "${programenv[@]}" XDG_STATE_HOME="$work/host/state" \
-    "$bin/zr" --host 0 >"$work/out" 2>"$work/err") &
-apppid=$!
-hosting() { grep -Eq 'UDP port [0-9]+, join code [A-Z0-9]+' "$work/err"; }
-waituntil hosting || fail "the host did not say its port and code"
-port=$(grep -Eo 'UDP port [0-9]+' "$work/err" | grep -Eo '[0-9]+')
-code=$(grep -Eo 'join code [A-Z0-9]+' "$work/err" | grep -Eo '[A-Z0-9]+$')
+starthost
 findwindow "$apppid"
 hostwid=$wid
 hostpid=$apppid
