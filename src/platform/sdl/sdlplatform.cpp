@@ -38,6 +38,8 @@ void sleepuntil(int64_t ns) {
 // 4:3 like the original display: 320x200 shown 320x240, each pixel 1.2 times as tall as wide.
 constexpr int LOGICALW = 320;
 constexpr int LOGICALH = 240;
+// Milliseconds between looks for keys while a menu waits: well within a refresh tick.
+constexpr Uint32 LOOKMS = 5;
 
 // Key strokes waiting for the console read; a full queue drops new strokes, like the BIOS.
 class ConsoleQueue {
@@ -203,8 +205,11 @@ public:
             if (!console_.empty()) return console_.pop();
             if (refreshstatus() && options_.statuspanel) present();
             retitle();
-            // Wake for the next event, or now and then to notice a stop signal.
-            SDL_WaitEventTimeout(nullptr, 20);
+            // A short sleep between looks, not SDL's wait for an event: that wait has each event
+            // that comes in during it send a wake-up to the window over a second connection,
+            // which the server may take after the window is gone when a key ends the game, and
+            // the error then ends the program with status 1 as it closes.
+            SDL_Delay(LOOKMS);
         }
     }
 
