@@ -492,7 +492,8 @@ int32_t ComputerPlayers::siege(const BattleState& s, int colour) {
         stage_ = Stage::Lead;
         return 0;
     }
-    return siegeturns(s, colour);
+    siegeturns(colour);
+    return 0;
 }
 
 // Whether the colour's siege is in a lead round; a round begins with the siege and every
@@ -508,10 +509,9 @@ bool ComputerPlayers::leading(int colour) {
 }
 
 // The siege's turns: far end, draw back.
-int32_t ComputerPlayers::siegeturns(const BattleState&, int colour) {
+void ComputerPlayers::siegeturns(int colour) {
     flanking_ = (now_ - siegefrom_[colour]) % (SIEGEFLANK + SIEGEYIELD) < SIEGEFLANK;
     stage_ = Stage::Siege;
-    return 0;
 }
 
 // A step of a lead round. The men of the colour follow their gradient, which runs through the
@@ -555,7 +555,7 @@ int32_t ComputerPlayers::leadstep(const BattleState& s, int colour) {
         }
         if (leadside_[colour] == NOWHERE) {
             leaddone_[colour] = true;
-            siegeturns(s, colour);
+            siegeturns(colour);
         }
         return squares + tail;
     }
@@ -581,7 +581,7 @@ int32_t ComputerPlayers::leadstep(const BattleState& s, int colour) {
         leadat_[colour] = now_;
     if (nearest < 0 || (leadat_[colour] > 0 && now_ - leadat_[colour] >= LEADHOLD)) {
         leaddone_[colour] = true;
-        siegeturns(s, colour);
+        siegeturns(colour);
         return squares + tail;
     }
     uint16_t at = static_cast<uint16_t>(nearest);

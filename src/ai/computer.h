@@ -122,7 +122,7 @@ private:
     int nearestcursor(const BattleState& s, int colour) const;
     int32_t siege(const BattleState& s, int colour);
     int32_t siegeturn(const BattleState& s, int colour);
-    int32_t siegeturns(const BattleState& s, int colour);
+    void siegeturns(int colour);
     bool leading(int colour);
     int32_t leadstep(const BattleState& s, int colour);
     int32_t lookstep(const BattleState& s, int32_t left);

@@ -344,7 +344,6 @@ public:
     JoinFrames(net::Joiner& j, InputSource& keys, net::Headline& last, uint32_t first,
                uint32_t delay)
         : j_(j), keys_(keys), last_(last), first_(first), delay_(delay) {}
-    bool hostgone = false;
 
     FrameInputs next(const BattleState& b) override {
         if (k_ > 0) j_.stepped(first_ + k_ - 1, statehash(b));
@@ -360,10 +359,7 @@ public:
             j_.pump(0);
             tell(j_.notices, last_);
             if (j_.ready(first_ + k_, in)) break;
-            if (j_.over()) {
-                hostgone = true;
-                return ending(true);
-            }
+            if (j_.over()) return ending(true);
             if (platform().closing()) return FrameInputs{};
             j_.pump(1);
             awaitwindow(since);
